@@ -1,0 +1,19 @@
+// The step-by-step engine: the definition of the arithmetic that every engine reproduces.
+//
+// It follows the design literally: one butterfly at a time through the module-level work
+// vectors, twiddles and rotations by recurrence, four library sine/cosine calls per pass.
+// Speed is not its job; exactness of every rounding is.
+#pragma once
+
+#include <cstdint>
+
+namespace kavotrem::reference {
+
+// Set to atan(1.0) * 4.0 at every call of mixedRadixFft; read by the passes.
+extern double pi;
+
+// Same contract as kavotrem::mixedRadixFft.
+void mixedRadixFft(std::int16_t n, const double* inRe, const double* inIm, double* outRe,
+                   double* outIm);
+
+}  // namespace kavotrem::reference

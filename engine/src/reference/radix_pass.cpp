@@ -1,0 +1,232 @@
+#include "reference/radix_pass.h"
+
+#include <cmath>
+
+#include "kernel_constants.h"
+#include "reference/mixed_radix_fft.h"
+#include "reference/odd_radix_kernel.h"
+#include "reference/radix10_kernel.h"
+#include "reference/radix8_kernel.h"
+#include "reference/work_storage.h"
+
+namespace kavotrem::reference {
+namespace {
+
+// Pass state: module-level like the work vectors; every field is set before it is read.
+double passAngle;
+double groupTwiddleRe;
+double groupTwiddleIm;
+std::int16_t groupIndex;
+std::int16_t groupStart;
+std::int16_t blockIndex;
+std::int16_t blockStart;
+std::int16_t dataIndex;
+std::int16_t elementIndex;
+std::int16_t twiddleIndex;
+
+void radix2Butterfly() {
+  const double zr0 = workRe[0], zr1 = workRe[1];
+  const double zi0 = workIm[0], zi1 = workIm[1];
+  double t = zr1 + zr0;
+  workRe[1] = zr0 - zr1;
+  workRe[0] = t;
+  t = zi1 + zi0;
+  workIm[1] = zi0 - zi1;
+  workIm[0] = t;
+}
+
+// Outputs 1 and 2 share mr = sr * r3Cos + X[0], which equals zr0 - sr/2.
+void radix3Butterfly() {
+  const double zr0 = workRe[0], zr1 = workRe[1], zr2 = workRe[2];
+  const double zi0 = workIm[0], zi1 = workIm[1], zi2 = workIm[2];
+  const double t1 = (zi1 - zi2) * r3Sin;
+  const double t2 = (zr2 - zr1) * r3Sin;
+  const double sr = zr1 + zr2;
+  workRe[0] = sr + zr0;
+  const double mr = sr * r3Cos + workRe[0];
+  const double si = zi1 + zi2;
+  workIm[0] = si + zi0;
+  const double mi = si * r3Cos + workIm[0];
+  workRe[1] = mr + t1;
+  workIm[1] = mi + t2;
+  workRe[2] = mr - t1;
+  workIm[2] = mi - t2;
+}
+
+void radix4Butterfly() {
+  const double zr0 = workRe[0], zr1 = workRe[1], zr2 = workRe[2], zr3 = workRe[3];
+  const double zi0 = workIm[0], zi1 = workIm[1], zi2 = workIm[2], zi3 = workIm[3];
+  const double sr02 = zr2 + zr0, si02 = zi2 + zi0;
+  const double dr02 = zr0 - zr2, di02 = zi0 - zi2;
+  const double di13 = zi1 - zi3, dr31 = zr3 - zr1;
+  const double sr13 = zr1 + zr3;
+  workRe[0] = sr13 + sr02;
+  const double si13 = zi1 + zi3;
+  workIm[0] = si13 + si02;
+  workRe[2] = sr02 - sr13;
+  workIm[2] = si02 - si13;
+  workRe[1] = di13 + dr02;
+  workIm[1] = dr31 + di02;
+  workRe[3] = dr02 - di13;
+  workIm[3] = di02 - dr31;
+}
+
+// Sine terms e/f from the pair differences, cosine terms m/h from the pair sums; the common
+// part mr = sr * r5CosMean + X[0] equals zr0 plus sr times the mean of the two cosines.
+void radix5Butterfly() {
+  const double zr0 = workRe[0], zr1 = workRe[1], zr2 = workRe[2], zr3 = workRe[3], zr4 = workRe[4];
+  const double zi0 = workIm[0], zi1 = workIm[1], zi2 = workIm[2], zi3 = workIm[3], zi4 = workIm[4];
+  const double di32 = zi3 - zi2, di14 = zi1 - zi4;
+  const double e1 = -((di32 + di14) * r5Sin1);
+  const double e2 = e1 + di32 * r5SinSum;
+  const double dr32 = zr3 - zr2, dr14 = zr1 - zr4;
+  const double f1 = (dr32 + dr14) * r5Sin1;
+  const double f2 = f1 - dr32 * r5SinSum;
+  const double e3 = e1 - di14 * r5SinDiff;
+  const double f3 = f1 + dr14 * r5SinDiff;
+  const double sr23 = zr2 + zr3, sr14 = zr1 + zr4, sr = sr23 + sr14;
+  workRe[0] = sr + zr0;
+  const double mr = sr * r5CosMean + workRe[0];
+  const double hr = (sr14 - sr23) * r5CosHalfDiff;
+  const double si23 = zi2 + zi3, si14 = zi1 + zi4, si = si23 + si14;
+  workIm[0] = si + zi0;
+  const double mi = si * r5CosMean + workIm[0];
+  const double hi = (si14 - si23) * r5CosHalfDiff;
+  workRe[1] = (mr + hr) + e2;
+  workIm[1] = (mi + hi) + f2;
+  workRe[2] = e3 + (mr - hr);
+  workIm[2] = f3 + (mi - hi);
+  workRe[3] = (mr - hr) - e3;
+  workIm[3] = (mi - hi) - f3;
+  workRe[4] = (mr + hr) - e2;
+  workIm[4] = (mi + hi) - f2;
+}
+
+void butterfly(std::int16_t radix) {
+  switch (radix) {
+    case 2:
+      radix2Butterfly();
+      break;
+    case 3:
+      radix3Butterfly();
+      break;
+    case 4:
+      radix4Butterfly();
+      break;
+    case 5:
+      radix5Butterfly();
+      break;
+    case 8:
+      radix8Kernel();
+      break;
+    case 10:
+      radix10Kernel();
+      break;
+    default:
+      oddRadixKernel(radix);
+      break;
+  }
+}
+
+// Element 0 is copied as it is (no multiplication by 1 + 0i, which would turn -0 into +0).
+void gatherTwiddled(std::int16_t spanBefore, std::int16_t radix, const double* dataRe,
+                    const double* dataIm) {
+  workRe[0] = dataRe[dataIndex];
+  workIm[0] = dataIm[dataIndex];
+  for (elementIndex = 1; elementIndex < radix; ++elementIndex) {
+    dataIndex = static_cast<std::int16_t>(dataIndex + spanBefore);
+    const double xr = dataRe[dataIndex];
+    const double xi = dataIm[dataIndex];
+    workRe[elementIndex] = twiddleRe[elementIndex] * xr - twiddleIm[elementIndex] * xi;
+    workIm[elementIndex] = twiddleRe[elementIndex] * xi + twiddleIm[elementIndex] * xr;
+  }
+}
+
+void gatherPlain(std::int16_t spanBefore, std::int16_t radix, const double* dataRe,
+                 const double* dataIm) {
+  for (elementIndex = 0; elementIndex < radix; ++elementIndex) {
+    workRe[elementIndex] = dataRe[dataIndex];
+    workIm[elementIndex] = dataIm[dataIndex];
+    dataIndex = static_cast<std::int16_t>(dataIndex + spanBefore);
+  }
+}
+
+void scatter(std::int16_t spanBefore, std::int16_t radix, double* dataRe, double* dataIm) {
+  dataIndex = blockStart;
+  for (elementIndex = 0; elementIndex < radix; ++elementIndex) {
+    dataRe[dataIndex] = workRe[elementIndex];
+    dataIm[dataIndex] = workIm[elementIndex];
+    dataIndex = static_cast<std::int16_t>(dataIndex + spanBefore);
+  }
+}
+
+// Entry k is the group twiddle to the power k, by k - 1 multiplications.
+void fillTwiddleVector(std::int16_t radix) {
+  twiddleRe[0] = 1.0;
+  twiddleIm[0] = 0.0;
+  twiddleRe[1] = groupTwiddleRe;
+  twiddleIm[1] = groupTwiddleIm;
+  for (twiddleIndex = 2; twiddleIndex < radix; ++twiddleIndex) {
+    const std::int16_t k = twiddleIndex;
+    twiddleRe[k] = twiddleRe[k - 1] * groupTwiddleRe - twiddleIm[k - 1] * groupTwiddleIm;
+    twiddleIm[k] = twiddleIm[k - 1] * groupTwiddleRe + twiddleRe[k - 1] * groupTwiddleIm;
+  }
+}
+
+}  // namespace
+
+void setRotationTable(std::int16_t radix) {
+  const double angle = (pi / radix) * 2.0;
+  const double c = std::cos(angle);
+  const double s = -std::sin(angle);
+  rotRe[0] = 1.0;
+  rotIm[0] = 0.0;
+  rotRe[1] = c;
+  rotIm[1] = s;
+  for (std::int16_t k = 2; k < radix; ++k) {
+    rotRe[k] = rotRe[k - 1] * c - rotIm[k - 1] * s;
+    rotIm[k] = rotIm[k - 1] * c + rotRe[k - 1] * s;
+  }
+}
+
+void radixPass(std::int16_t spanBefore, std::int16_t stageRadix, std::int16_t spanAfter,
+               double* dataRe, double* dataIm) {
+  const std::int16_t radix = stageRadix;
+  setRotationTable(radix);
+
+  const std::int16_t n = static_cast<std::int16_t>(spanBefore * radix);
+  passAngle = (2.0 / n) * pi;
+  const double stepRe = std::cos(passAngle);
+  const double stepIm = -std::sin(passAngle);
+
+  groupTwiddleRe = 1.0;
+  groupTwiddleIm = 0.0;
+  groupStart = 0;
+  blockStart = 0;
+  dataIndex = 0;
+  for (groupIndex = 0; groupIndex < spanBefore; ++groupIndex) {
+    if (spanBefore > 1) {
+      fillTwiddleVector(radix);
+      // The group twiddle advances by one step rotation per group, from the old values.
+      const double nextRe = stepRe * groupTwiddleRe - stepIm * groupTwiddleIm;
+      groupTwiddleIm = stepIm * groupTwiddleRe + stepRe * groupTwiddleIm;
+      groupTwiddleRe = nextRe;
+    }
+    for (blockIndex = 0; blockIndex < spanAfter; ++blockIndex) {
+      if (spanBefore > 1 && groupIndex > 0) {
+        gatherTwiddled(spanBefore, radix, dataRe, dataIm);
+      } else {
+        gatherPlain(spanBefore, radix, dataRe, dataIm);
+      }
+      butterfly(radix);
+      scatter(spanBefore, radix, dataRe, dataIm);
+      blockStart = static_cast<std::int16_t>(blockStart + n);
+      dataIndex = blockStart;
+    }
+    ++groupStart;
+    blockStart = groupStart;
+    dataIndex = blockStart;
+  }
+}
+
+}  // namespace kavotrem::reference

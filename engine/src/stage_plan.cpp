@@ -1,0 +1,93 @@
+#include "stage_plan.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "kavotrem/mixed_radix_fft.h"
+
+namespace kavotrem {
+namespace {
+
+// Radices with kernels of their own, at positions 1..6; searched from 10 down to 2.
+constexpr std::int16_t radixTable[7] = {0, 2, 3, 4, 5, 8, 10};
+
+[[noreturn]] void rejectLength(const char* format, int value) {
+  std::printf(format, value);
+  std::exit(1);
+}
+
+}  // namespace
+
+std::int16_t factorLength(std::int16_t n, std::int16_t stageRadix[planSlots]) {
+  if (n <= 0) return 0;
+
+  std::int16_t found[planSlots] = {};  // used from slot 1, in the order found
+  std::int16_t count = 0;
+  std::int16_t m = n;
+
+  if (n == 1) {
+    found[++count] = 1;
+  } else {
+    // Table radices, largest first, each as often as it divides.
+    std::int16_t p = 6;
+    while (p >= 1) {
+      if (m % radixTable[p] == 0) {
+        m = static_cast<std::int16_t>(m / radixTable[p]);
+        found[++count] = radixTable[p];
+      } else {
+        --p;
+      }
+      if (m <= 1) break;
+    }
+
+    // A trailing 2 and the latest 8 become 4 and 4: two radix-4 stages are cheaper.
+    if (count > 0 && found[count] == 2) {
+      for (std::int16_t j = static_cast<std::int16_t>(count - 1); j >= 1; --j) {
+        if (found[j] == 8) {
+          found[j] = 4;
+          found[count] = 4;
+          break;
+        }
+      }
+    }
+
+    // Trial division by every k while (k - 1)^2 < m; only primes of 7 and above remain.
+    if (m > 1) {
+      for (std::int16_t k = 2; std::sqrt(static_cast<double>(m)) - k > -1.0; ++k) {
+        while (m % k == 0) {
+          found[++count] = k;
+          m = static_cast<std::int16_t>(m / k);
+        }
+      }
+    }
+    if (m > 1) found[++count] = m;
+  }
+
+  // Stages take the factors in the reverse of the found order.
+  for (std::int16_t s = 1; s <= count; ++s) stageRadix[s] = found[count - s + 1];
+  return count;
+}
+
+void buildStagePlan(std::int16_t spanBefore[planSlots], std::int16_t stageRadix[planSlots],
+                    std::int16_t spanAfter[planSlots], std::int16_t& stageCount, std::int16_t n) {
+  stageCount = factorLength(n, stageRadix);
+
+  // Below 1 there is nothing to transform, and the permutation would index element -1.
+  if (stageCount == 0) rejectLength("\nFFT length out of range : %6d", n);
+  // Checked from the last stage back, so the smallest factor above maxPrime is reported.
+  for (std::int16_t s = stageCount; s >= 1; --s) {
+    if (stageRadix[s] > maxPrime)
+      rejectLength("\nPrime factor of FFT length too large : %6d", stageRadix[s]);
+  }
+
+  spanAfter[0] = n;
+  spanBefore[1] = 1;
+  spanAfter[1] = static_cast<std::int16_t>(n / stageRadix[1]);
+  for (std::int16_t s = 2; s <= stageCount; ++s) {
+    spanBefore[s] = static_cast<std::int16_t>(stageRadix[s - 1] * spanBefore[s - 1]);
+    spanAfter[s] = static_cast<std::int16_t>(spanAfter[s - 1] / stageRadix[s]);
+  }
+}
+
+}  // namespace kavotrem
