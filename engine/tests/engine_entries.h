@@ -1,0 +1,25 @@
+// Every transform entry whose results the tests hold to the definition.
+#pragma once
+
+#include <cstdint>
+
+#include "kavotrem/mixed_radix_fft.h"
+#include "reference/mixed_radix_fft.h"
+
+namespace kavotrem::test {
+
+using TransformEntry = void (*)(std::int16_t n, const double* inRe, const double* inIm,
+                                double* outRe, double* outIm);
+
+struct Engine {
+  const char* name;
+  TransformEntry transform;
+};
+
+// The public entry (whatever engine it forwards to) and the step-by-step engine it must match.
+inline constexpr Engine engines[] = {
+    {"public", &kavotrem::mixedRadixFft},
+    {"reference", &kavotrem::reference::mixedRadixFft},
+};
+
+}  // namespace kavotrem::test

@@ -1,0 +1,148 @@
+// A transform allocates nothing: every global operator new and delete of this executable counts
+// its calls while a transform runs.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "direct_dft.h"
+#include "engine_entries.h"
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<int> allocations{0};
+std::atomic<int> deallocations{0};
+
+void* allocate(std::size_t size, std::size_t alignment = alignof(std::max_align_t)) {
+  if (counting) ++allocations;
+  if (size == 0) size = 1;
+  void* p = alignment <= alignof(std::max_align_t)
+                ? std::malloc(size)
+                : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+  return p;
+}
+
+void release(void* p) noexcept {
+  if (counting) ++deallocations;
+  std::free(p);
+}
+
+void* allocateOrThrow(std::size_t size, std::size_t alignment = alignof(std::max_align_t)) {
+  if (void* p = allocate(size, alignment)) return p;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  return allocateOrThrow(size);
+}
+void* operator new[](std::size_t size) {
+  return allocateOrThrow(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return allocate(size);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return allocateOrThrow(size, static_cast<std::size_t>(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+  return allocateOrThrow(size, static_cast<std::size_t>(alignment));
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return allocate(size, static_cast<std::size_t>(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return allocate(size, static_cast<std::size_t>(alignment));
+}
+
+void operator delete(void* p) noexcept {
+  release(p);
+}
+void operator delete[](void* p) noexcept {
+  release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  release(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  release(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  release(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+  release(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+  release(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  release(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+  release(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  release(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  release(p);
+}
+
+namespace kavotrem {
+namespace {
+
+struct Counts {
+  int allocations, deallocations;
+};
+
+template <class Call>
+Counts countDuring(Call call) {
+  allocations = 0;
+  deallocations = 0;
+  counting = true;
+  call();
+  counting = false;
+  return {allocations, deallocations};
+}
+
+// Without this the test would pass with the replacement not in effect.
+TEST(NoAllocationTest, CountsWhatItReplaces) {
+  void* (*volatile plainNew)(std::size_t) = &::operator new;
+  const Counts counts = countDuring([&] { ::operator delete(plainNew(24)); });
+  EXPECT_EQ(counts.allocations, 1);
+  EXPECT_EQ(counts.deallocations, 1);
+}
+
+// Lengths of every radix kind: 1, the inline 2..5, 8 and 10, odd primes, and mixed plans.
+TEST(NoAllocationTest, TransformAllocatesNothing) {
+  const int lengths[] = {1,   2,   3,    4,    5,    7,    8,     10,    37,   48,
+                         128, 143, 1000, 1369, 6545, 8192, 10000, 30000, 32760};
+  for (const test::Engine& engine : test::engines) {
+    for (const int length : lengths) {
+      SCOPED_TRACE(::testing::Message() << engine.name << ", n = " << length);
+      const test::ComplexVector x = test::randomVector(static_cast<std::size_t>(length), 3);
+      test::ComplexVector out(x.size());
+      const Counts counts = countDuring([&] {
+        engine.transform(static_cast<std::int16_t>(length), x.re.data(), x.im.data(), out.re.data(),
+                         out.im.data());
+      });
+      EXPECT_EQ(counts.allocations, 0);
+      EXPECT_EQ(counts.deallocations, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kavotrem

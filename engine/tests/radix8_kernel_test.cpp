@@ -1,0 +1,99 @@
+// The 8-point kernel and its 4-point block: exact cases, the tone of bin 1, the defining sum.
+#include "reference/radix8_kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "direct_dft.h"
+#include "kernel_constants.h"
+#include "reference/work_storage.h"
+#include "work_vectors.h"
+
+namespace kavotrem::reference {
+namespace {
+
+using test::expectTailUntouched;
+using test::loadWork;
+
+struct ExactCase {
+  const char* name;
+  std::vector<double> inRe, inIm, outRe, outIm;
+};
+
+TEST(Radix4BlockTest, ExactCases) {
+  const ExactCase cases[] = {
+      {"impulse at 0", {1, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}},
+      {"impulse at 1", {0, 1, 0, 0}, {0, 0, 0, 0}, {1, 0, -1, 0}, {0, -1, 0, 1}},
+      {"imaginary impulse at 3", {0, 0, 0, 0}, {0, 0, 0, 1}, {0, -1, 0, 1}, {1, 0, -1, 0}},
+      {"constant", {1, 1, 1, 1}, {2, 2, 2, 2}, {4, 0, 0, 0}, {8, 0, 0, 0}},
+  };
+  for (const ExactCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> re = c.inRe, im = c.inIm;
+    radix4Block(re.data(), im.data());
+    EXPECT_EQ(re, c.outRe);
+    EXPECT_EQ(im, c.outIm);
+  }
+}
+
+TEST(Radix8KernelTest, ExactCases) {
+  const double d = r8Diag;
+  const ExactCase cases[] = {
+      {"impulse at 0",
+       {1, 0, 0, 0, 0, 0, 0, 0},
+       {0, 0, 0, 0, 0, 0, 0, 0},
+       {1, 1, 1, 1, 1, 1, 1, 1},
+       {0, 0, 0, 0, 0, 0, 0, 0}},
+      // exp(-2*pi*i*k/8), with r8Diag standing for sqrt(1/2).
+      {"impulse at 1",
+       {0, 1, 0, 0, 0, 0, 0, 0},
+       {0, 0, 0, 0, 0, 0, 0, 0},
+       {1, d, 0, -d, -1, -d, 0, d},
+       {0, -d, -1, -d, 0, d, 1, d}},
+      {"constant",
+       {1, 1, 1, 1, 1, 1, 1, 1},
+       {0, 0, 0, 0, 0, 0, 0, 0},
+       {8, 0, 0, 0, 0, 0, 0, 0},
+       {0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const ExactCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    loadWork(c.inRe, c.inIm);
+    radix8Kernel();
+    EXPECT_EQ(test::workRe(8), c.outRe);
+    EXPECT_EQ(test::workIm(8), c.outIm);
+    expectTailUntouched(8);
+  }
+}
+
+// r8Diag is sqrt(1/2) to 14 digits (3.4e-15 relative), so bins are good to a few 1e-15.
+TEST(Radix8KernelTest, ToneOfBinOneGivesEightInBinOne) {
+  std::vector<double> re(8), im(8);
+  for (std::size_t j = 0; j < 8; ++j) {
+    re[j] = std::cos(2.0 * std::numbers::pi * static_cast<double>(j) / 8.0);
+    im[j] = std::sin(2.0 * std::numbers::pi * static_cast<double>(j) / 8.0);
+  }
+  loadWork(re, im);
+  radix8Kernel();
+  for (std::size_t k = 0; k < 8; ++k) {
+    EXPECT_NEAR(workRe[k], k == 1 ? 8.0 : 0.0, 3e-14) << "bin " << k;
+    EXPECT_NEAR(workIm[k], 0.0, 3e-14) << "bin " << k;
+  }
+}
+
+TEST(Radix8KernelTest, MatchesTheDefiningSum) {
+  for (const std::uint64_t seed : {1, 2, 3}) {
+    const test::ComplexVector x = test::randomVector(8, seed);
+    loadWork(x.re, x.im);
+    radix8Kernel();
+    const test::ExactVector exact = test::directDft(x);
+    EXPECT_LT(test::relativeL2Error(workRe, workIm, exact, 8), 5e-15);
+    expectTailUntouched(8);
+  }
+}
+
+}  // namespace
+}  // namespace kavotrem::reference
