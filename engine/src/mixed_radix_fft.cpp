@@ -1,12 +1,12 @@
 #include "kavotrem/mixed_radix_fft.h"
 
-#include "reference/mixed_radix_fft.h"
+#include "fast/mixed_radix_fft.h"
 
 namespace kavotrem {
 
 void mixedRadixFft(std::int16_t n, const double* inRe, const double* inIm, double* outRe,
                    double* outIm) {
-  reference::mixedRadixFft(n, inRe, inIm, outRe, outIm);
+  fast::mixedRadixFft(n, inRe, inIm, outRe, outIm);
 }
 
 }  // namespace kavotrem

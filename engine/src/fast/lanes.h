@@ -1,0 +1,114 @@
+// The lane vectors of the fast engine: neighbouring butterflies side by side, one per lane.
+//
+// Every lane runs the same IEEE double operations a scalar would (GCC vector extensions
+// compile to packed add/sub/mul, which round each lane exactly like the scalar ones), so the
+// width changes the schedule only, never a bit; shuffles and selects only move values. The
+// width follows the instruction set the build targets: 4 lanes with AVX, 2 with the SSE2 of
+// every x86-64. HalfLanes (2 lanes with AVX, else a plain double) takes remainders.
+#pragma once
+
+#include <type_traits>
+
+// Lane vectors pass by value only between inline functions of one translation unit; GCC's note
+// that such a call would change the ABI across instruction sets does not concern them.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace kavotrem::fast {
+
+#if defined(__AVX__)
+inline constexpr int laneBytes = 32;
+#else
+inline constexpr int laneBytes = 16;
+#endif
+
+typedef double Lanes __attribute__((vector_size(laneBytes)));
+typedef double Lanes2 __attribute__((vector_size(16)));
+typedef long long LaneIndices __attribute__((vector_size(laneBytes)));
+// The same vectors at any double's address, for loads and stores of neighbouring elements.
+typedef double LanesInMemory
+    __attribute__((vector_size(laneBytes), aligned(alignof(double)), may_alias));
+typedef double Lanes2InMemory __attribute__((vector_size(16), aligned(alignof(double)), may_alias));
+
+// Lanes of T, which is double, Lanes2 or Lanes.
+template <class T>
+inline constexpr int lanesOf = static_cast<int>(sizeof(T) / sizeof(double));
+
+inline constexpr int laneCount = lanesOf<Lanes>;
+using HalfLanes = std::conditional_t<laneCount == 4, Lanes2, double>;
+inline constexpr int halfLaneCount = lanesOf<HalfLanes>;
+
+// One value per lane from consecutive elements.
+template <class T>
+inline T loadLanes(const double* p) {
+  if constexpr (lanesOf<T> == 1) {
+    return *p;
+  } else if constexpr (lanesOf<T> == 2) {
+    return *reinterpret_cast<const Lanes2InMemory*>(p);
+  } else {
+    return *reinterpret_cast<const LanesInMemory*>(p);
+  }
+}
+
+template <class T>
+inline void storeLanes(double* p, T v) {
+  if constexpr (lanesOf<T> == 1) {
+    *p = v;
+  } else if constexpr (lanesOf<T> == 2) {
+    *reinterpret_cast<Lanes2InMemory*>(p) = v;
+  } else {
+    *reinterpret_cast<LanesInMemory*>(p) = v;
+  }
+}
+
+template <class T>
+inline double lane(T v, int l) {
+  if constexpr (lanesOf<T> == 1) {
+    return v;
+  } else {
+    return v[l];
+  }
+}
+
+// Lane 0 of x, the other lanes of v: the butterfly of group 0 is never multiplied by 1 + 0i.
+template <class T>
+inline T withLane0Of(T x, T v) {
+  if constexpr (lanesOf<T> == 1) {
+    return x;
+  } else {
+    v[0] = x[0];
+    return v;
+  }
+}
+
+#if defined(__AVX__)
+template <>
+inline Lanes withLane0Of(Lanes x, Lanes v) {
+  return __builtin_shuffle(x, v, LaneIndices{0, 5, 6, 7});
+}
+#endif
+
+template <>
+inline Lanes2 withLane0Of(Lanes2 x, Lanes2 v) {
+  typedef long long Lanes2Indices __attribute__((vector_size(16)));
+  return __builtin_shuffle(x, v, Lanes2Indices{0, 3});
+}
+
+// Stores x[k0 + m] (m = 0..laneCount-1, one vector per element, lanes = butterflies) so that
+// butterfly l's elements land side by side at out[l]: a transposition, then one store per lane.
+inline void storeTransposed(const Lanes* x, double* const out[laneCount]) {
+#if defined(__AVX__)
+  const Lanes t0 = __builtin_shuffle(x[0], x[1], LaneIndices{0, 4, 2, 6});
+  const Lanes t1 = __builtin_shuffle(x[0], x[1], LaneIndices{1, 5, 3, 7});
+  const Lanes t2 = __builtin_shuffle(x[2], x[3], LaneIndices{0, 4, 2, 6});
+  const Lanes t3 = __builtin_shuffle(x[2], x[3], LaneIndices{1, 5, 3, 7});
+  storeLanes(out[0], __builtin_shuffle(t0, t2, LaneIndices{0, 1, 4, 5}));
+  storeLanes(out[1], __builtin_shuffle(t1, t3, LaneIndices{0, 1, 4, 5}));
+  storeLanes(out[2], __builtin_shuffle(t0, t2, LaneIndices{2, 3, 6, 7}));
+  storeLanes(out[3], __builtin_shuffle(t1, t3, LaneIndices{2, 3, 6, 7}));
+#else
+  storeLanes(out[0], __builtin_shuffle(x[0], x[1], LaneIndices{0, 2}));
+  storeLanes(out[1], __builtin_shuffle(x[0], x[1], LaneIndices{1, 3}));
+#endif
+}
+
+}  // namespace kavotrem::fast

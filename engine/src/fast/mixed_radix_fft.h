@@ -1,0 +1,35 @@
+// The fast engine: the same transform as the step-by-step engine, bit for bit, scheduled for
+// the machine.
+//
+// What it schedules differently:
+// - Butterflies run several at a time, one per lane of a vector (lanes.h): neighbouring groups
+//   of a block, whose elements and twiddles are consecutive in memory; with two groups, the
+//   two groups of two blocks.
+// - A butterfly's values live in locals, not in module-level work vectors; the kernels are
+//   laid out per radix (the odd-radix kernel per prime).
+// - The input permutation is fused into the first stage, which reads each butterfly straight
+//   from the input positions the copy would have moved to its place.
+// - Before the first butterfly, every pass makes its library calls and fills its rotation
+//   table and a twiddle table of all its groups, which all its blocks share; the independent
+//   recurrences of different passes and groups then overlap. Rotation entries beyond entry 1
+//   are not stored for the radices whose kernels never read them.
+//
+// Why every bit stays in place: every value is produced by the same IEEE operations on the
+// same operands in the same grouping and order as in the step-by-step engine. Lanes of a
+// vector round exactly like scalars; the group twiddles come from the same chain of step
+// rotations and the powers from the same chain of multiplications per group; group 0 and
+// element 0 are still never multiplied (their lanes keep the plain value); the odd-radix sums
+// accumulate in the same order; the permutation only moves values. Only the order in which
+// independent values are computed, and where they are kept, change. Every pass still makes its
+// four library calls with the same angles, and every call recomputes pi and the plan.
+#pragma once
+
+#include <cstdint>
+
+namespace kavotrem::fast {
+
+// Same contract as kavotrem::mixedRadixFft.
+void mixedRadixFft(std::int16_t n, const double* inRe, const double* inIm, double* outRe,
+                   double* outIm);
+
+}  // namespace kavotrem::fast

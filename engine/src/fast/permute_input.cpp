@@ -1,0 +1,27 @@
+#include "fast/permute_input.h"
+
+namespace kavotrem::fast {
+
+int blockOfSource[inputOrderSlots];
+
+void setInputOrder(const StagePlan& plan) {
+  // r has the digit of stage j (j >= 2) at weight spanAfter[j]; b has it at weight
+  // spanBefore[j] / stageRadix[1], the product of the radices of stages 2..j-1.
+  int weight[planSlots] = {};
+  weight[2] = 1;
+  for (int j = 2; j < plan.stageCount; ++j) weight[j + 1] = weight[j] * plan.stageRadix[j];
+
+  // The table for stages j.. extends the one for stages j+1..: r = c * spanAfter[j] + rest
+  // gives b = c * weight[j] + b(rest).
+  blockOfSource[0] = 0;
+  for (int j = plan.stageCount; j >= 2; --j) {
+    const int restCount = plan.spanAfter[j];
+    for (int c = 1; c < plan.stageRadix[j]; ++c) {
+      int* digitRow = blockOfSource + c * restCount;
+      const int offset = c * weight[j];
+      for (int rest = 0; rest < restCount; ++rest) digitRow[rest] = offset + blockOfSource[rest];
+    }
+  }
+}
+
+}  // namespace kavotrem::fast

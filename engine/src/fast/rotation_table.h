@@ -1,0 +1,26 @@
+// Rotation tables of the passes of the current transform, read by the odd-radix kernel.
+#pragma once
+
+#include "kavotrem/mixed_radix_fft.h"
+#include "stage_plan.h"
+
+namespace kavotrem::fast {
+
+// Set to atan(1.0) * 4.0 at every call of mixedRadixFft; read by the passes.
+extern double pi;
+
+// Entry k approximates exp(-2*pi*i*k/R) for the radix R of one pass.
+struct RotationTable {
+  double re[maxPrime];
+  double im[maxPrime];
+};
+
+// One table per stage, slot s for stage s, filled at every transform.
+extern RotationTable rotationTables[planSlots];
+
+// Entries 0 and 1 always (entry 1 by two library calls); entries 2..radix-1 by repeated
+// complex multiplication with entry 1, where a kernel reads them: radices other than 2, 3, 4,
+// 5, 8 and 10, whose kernels have their constants built in.
+void setRotationTable(RotationTable& table, int radix);
+
+}  // namespace kavotrem::fast

@@ -1,0 +1,39 @@
+// Twiddle tables of the passes: the twiddle vectors of all groups of a pass, in chunks of
+// laneCount neighbouring groups, so that the twiddles of the groups one vector of butterflies
+// serves lie side by side, and each chunk in one piece.
+#pragma once
+
+#include "fast/lanes.h"
+#include "kavotrem/mixed_radix_fft.h"
+#include "stage_plan.h"
+
+namespace kavotrem::fast {
+
+// Room for the tables of all passes of a 16-bit length: pass s needs
+// (stageRadix[s] - 1) * spanBefore[s] = spanBefore[s + 1] - spanBefore[s] slots, less than
+// the length in all, plus per pass one chunk that its last groups may leave partly unused.
+inline constexpr int twiddleSlots = 32768 + planSlots * (maxPrime - 1) * laneCount;
+
+// The twiddle of element k (1..radix-1) in group g sits at twiddleSlot(g, k, radix) from the
+// start of its pass's table.
+inline int twiddleChunkStart(int g, int radix) {
+  return g / laneCount * laneCount * (radix - 1);
+}
+inline int twiddleSlot(int g, int k, int radix) {
+  return twiddleChunkStart(g, radix) + (k - 1) * laneCount + g % laneCount;
+}
+
+extern double twiddleRe[twiddleSlots];
+extern double twiddleIm[twiddleSlots];
+
+// Slots taken by the table of one pass.
+inline int twiddleTableSize(int spanBefore, int radix) {
+  return twiddleChunkStart(spanBefore + laneCount - 1, radix);
+}
+
+// Fills the table of one pass, from slot start. Group g's twiddle base is g step rotations
+// from 1 + 0i, its power k by k - 1 further multiplications with the base: the same
+// recurrences, in the same order per value, as when each group builds its own vector.
+void fillTwiddleTable(int start, int spanBefore, int radix, double stepRe, double stepIm);
+
+}  // namespace kavotrem::fast
