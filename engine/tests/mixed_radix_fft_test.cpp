@@ -251,6 +251,58 @@ TEST(MixedRadixFftTest, InputUnchangedAndResultRepeatable) {
   }
 }
 
+// The results are defined to the last bit, so they are pinned: a digest of the output bits for
+// a fixed input. A change of a constant, of the grouping or order of any expression, of a
+// recurrence or of which library calls are made changes a digest, even where the accuracy
+// tests above would not notice. The digests hold for glibc's sin, cos and atan.
+struct PinnedDigest {
+  int n;
+  std::uint64_t digest;
+};
+
+constexpr PinnedDigest pinnedDigests[] = {
+    {1, 0x2c8e91bc8874f413u},     {2, 0x7dd72dffcd6e9084u},     {3, 0xd84d12b7eac9376du},
+    {4, 0x4bc4ac58308d5354u},     {5, 0x8cafe586145bf108u},     {7, 0x554d990ca8785c64u},
+    {8, 0x62f009f34c55f3e9u},     {10, 0x775d48e14caee7a5u},    {12, 0x1b83907bd5e9c957u},
+    {37, 0x849126b3972c4243u},    {48, 0x3664ee5c3abb991cu},    {100, 0xc8911809403188b0u},
+    {128, 0x3f5ff97b0dc2433fu},   {160, 0xf3f840e7be4b6c1fu},   {1000, 0x08ab6d962f6a92b1u},
+    {1369, 0x379109ca0453022fu},  {6545, 0x6e71992829b43112u},  {8192, 0xbe050da94f6af446u},
+    {10000, 0x8f2f3c13a5e33369u}, {32760, 0x3d3ca305556bebebu},
+};
+
+// FNV-1a over the bytes of every output double, bin 0 first, real part before imaginary.
+std::uint64_t outputDigest(const ComplexVector& out) {
+  std::uint64_t digest = 1469598103934665603u;
+  const auto mix = [&digest](double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int byte = 0; byte < 8; ++byte) {
+      digest ^= (bits >> (8 * byte)) & 0xffu;
+      digest *= 1099511628211u;
+    }
+  };
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    mix(out.re[k]);
+    mix(out.im[k]);
+  }
+  return digest;
+}
+
+TEST(MixedRadixFftTest, OutputBitsArePinned) {
+  for (const test::Engine& engine : engines) {
+    for (const PinnedDigest pinned : pinnedDigests) {
+      // Exact rationals from integer arithmetic: no library distribution is involved.
+      ComplexVector x(static_cast<std::size_t>(pinned.n));
+      for (std::size_t j = 0; j < x.size(); ++j) {
+        x.re[j] = static_cast<double>(j * 7919 % 1009) / 1009.0 - 0.5;
+        x.im[j] = 0.25 - static_cast<double>(j * 104729 % 997) / 997.0;
+      }
+      EXPECT_EQ(outputDigest(transform(engine, x)), pinned.digest)
+          << engine.name << ", n = " << pinned.n;
+    }
+  }
+}
+
 // Null arrays: any access before the rejection would end the process by a signal instead.
 using MixedRadixFftDeathTest = ::testing::TestWithParam<test::RejectedLength>;
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "direct_dft.h"
-#include "kernel_constants.h"
 #include "reference/work_storage.h"
 #include "work_vectors.h"
 
@@ -40,14 +39,14 @@ TEST(Radix4BlockTest, ExactCases) {
 }
 
 TEST(Radix8KernelTest, ExactCases) {
-  const double d = r8Diag;
+  const double d = 0.70710678118655;  // the 14-digit constant, not sqrt(0.5)
   const ExactCase cases[] = {
       {"impulse at 0",
        {1, 0, 0, 0, 0, 0, 0, 0},
        {0, 0, 0, 0, 0, 0, 0, 0},
        {1, 1, 1, 1, 1, 1, 1, 1},
        {0, 0, 0, 0, 0, 0, 0, 0}},
-      // exp(-2*pi*i*k/8), with r8Diag standing for sqrt(1/2).
+      // exp(-2*pi*i*k/8), with the 14-digit constant standing for sqrt(1/2).
       {"impulse at 1",
        {0, 1, 0, 0, 0, 0, 0, 0},
        {0, 0, 0, 0, 0, 0, 0, 0},
