@@ -1,0 +1,37 @@
+# Installs the engine as a package: static library, public header, CMake package
+# (find_package(kavotrem CONFIG) gives kavotrem::engine) and pkg-config module; and the
+# kavotrem program when it is built. Only the public header is installed, never engine/src.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+option(KAVOTREM_INSTALL "Generate the install rules" ${PROJECT_IS_TOP_LEVEL})
+if(NOT KAVOTREM_INSTALL)
+  return()
+endif()
+
+set(kavotrem_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/kavotrem)
+
+set_target_properties(kavotrem_engine PROPERTIES EXPORT_NAME engine)
+install(TARGETS kavotrem_engine EXPORT kavotremTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/engine/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(EXPORT kavotremTargets NAMESPACE kavotrem:: DESTINATION ${kavotrem_cmake_dir})
+
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/kavotremConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/kavotremConfig.cmake INSTALL_DESTINATION ${kavotrem_cmake_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/kavotremConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/kavotremConfig.cmake
+              ${PROJECT_BINARY_DIR}/kavotremConfigVersion.cmake
+        DESTINATION ${kavotrem_cmake_dir})
+
+# The .pc file finds its prefix from its own place, so that an install with
+# `cmake --install --prefix` elsewhere than the configured prefix still works.
+file(RELATIVE_PATH kavotrem_pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" kavotrem_pc_to_prefix "${kavotrem_pc_to_prefix}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kavotrem.pc.in ${PROJECT_BINARY_DIR}/kavotrem.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/kavotrem.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+if(TARGET kavotrem)
+  install(TARGETS kavotrem RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()

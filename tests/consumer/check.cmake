@@ -1,0 +1,59 @@
+# Packaging checks, run as `cmake -P check.cmake` by CTest with
+#   MODE        install | find_package | pkg_config | add_subdirectory
+#   WORK_DIR    this check's scratch folder; the prefix is shared: <WORK_DIR>/../prefix
+#   KAVOTREM_BINARY_DIR, KAVOTREM_SOURCE_DIR, CONSUMER_DIR, CXX, GENERATOR, CONFIG
+#   PKG_CONFIG  (pkg_config only)
+#   INSTALLED_PROGRAM  (install only) where the kavotrem program lands, when it is built
+# Each mode starts from an empty WORK_DIR, so a check never sees an earlier run's files.
+cmake_minimum_required(VERSION 3.25)
+
+set(prefix ${WORK_DIR}/../prefix)
+if(CONFIG)
+  set(config_option --config ${CONFIG})
+endif()
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+function(run)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK_DIR} COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
+# Configures, builds and runs the consumer project with the given cache settings.
+function(build_and_run_consumer)
+  run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
+      -DCMAKE_CXX_COMPILER=${CXX} ${ARGN})
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/build ${config_option})
+  file(GLOB_RECURSE program LIST_DIRECTORIES false ${WORK_DIR}/build/consumer)
+  run(${program})
+endfunction()
+
+if(MODE STREQUAL "install")
+  file(REMOVE_RECURSE ${prefix})
+  run(${CMAKE_COMMAND} --install ${KAVOTREM_BINARY_DIR} --prefix ${prefix} ${config_option})
+  # The public headers and nothing else: engine/src stays private.
+  file(GLOB_RECURSE public RELATIVE ${KAVOTREM_SOURCE_DIR}/engine/include
+       ${KAVOTREM_SOURCE_DIR}/engine/include/*)
+  file(GLOB_RECURSE installed RELATIVE ${prefix}/include ${prefix}/include/*)
+  if(NOT installed STREQUAL public)
+    message(FATAL_ERROR "installed headers '${installed}', public headers '${public}'")
+  endif()
+  if(INSTALLED_PROGRAM AND NOT EXISTS ${prefix}/${INSTALLED_PROGRAM})
+    message(FATAL_ERROR "the kavotrem program was not installed as ${INSTALLED_PROGRAM}")
+  endif()
+elseif(MODE STREQUAL "find_package")
+  build_and_run_consumer(-DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=${CONFIG})
+elseif(MODE STREQUAL "add_subdirectory")
+  build_and_run_consumer(-DKAVOTREM_SOURCE_DIR=${KAVOTREM_SOURCE_DIR})
+elseif(MODE STREQUAL "pkg_config")
+  file(GLOB_RECURSE pc_file ${prefix}/kavotrem.pc)
+  cmake_path(GET pc_file PARENT_PATH pc_dir)
+  set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+  execute_process(COMMAND ${PKG_CONFIG} --cflags --libs kavotrem OUTPUT_VARIABLE flags
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  run(${CXX} -std=c++20 -O2 -ffp-contract=off -Wall -Wextra -Wpedantic -Wconversion -Wshadow
+      -Werror ${CONSUMER_DIR}/main.cpp ${flags} -o consumer)
+  run(${WORK_DIR}/consumer)
+else()
+  message(FATAL_ERROR "unknown MODE '${MODE}'")
+endif()
