@@ -1,17 +1,21 @@
 // Time per transform of the engine, its step-by-step reference and the peer libraries, at the
 // benchmark menu's lengths and at a few prime-heavy ones. Each row is named <library>/<N> and
-// carries "MFLOPS" = 5 N log2(N) / (time per transform in microseconds), the usual FFT rate.
-// Every plan is made before any timing starts; FFTW runs single-threaded.
+// carries "MFLOPS" = 5 N log2(N) / (time per transform in microseconds), the usual FFT rate,
+// and two accuracy figures measured after the timed loop: "toneDb", the kavotrem program's own
+// accuracy figure, and "rmsError" against an exact DFT. Every plan is made before any timing
+// starts; FFTW runs single-threaded.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "accuracy.h"
 #include "kavotrem/mixed_radix_fft.h"
 #include "reference/mixed_radix_fft.h"
 
@@ -28,22 +32,37 @@ namespace {
 constexpr int lengths[] = {128,  256,  512,  1024,  2048, 4096, 8192, 100,  200, 500,
                            1000, 2000, 5000, 10000, 1001, 1369, 2310, 6545, 7429};
 
-// Split input and output arrays of one length, filled with a fixed pseudo-random signal.
+using kavotrem::bench::SplitTransform;
+
+// Split input and output arrays of one length; the input is the fixed pseudo-random signal.
 struct SplitArrays {
   std::vector<double> inRe, inIm, outRe, outIm;
-  explicit SplitArrays(int n) : inRe(n), inIm(n), outRe(n), outIm(n) {
-    std::mt19937_64 rng(static_cast<std::uint64_t>(n));
-    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-    for (int i = 0; i < n; ++i) {
-      inRe[i] = uniform(rng);
-      inIm[i] = uniform(rng);
-    }
+  explicit SplitArrays(int n) : outRe(n), outIm(n) {
+    kavotrem::bench::SplitSignal signal = kavotrem::bench::randomSignal(n);
+    inRe = std::move(signal.re);
+    inIm = std::move(signal.im);
   }
 };
 
-void addRate(benchmark::State& state, int n) {
+// The speed and accuracy counters of one row, once its timed loop is over. Only the rate
+// depends on the timing; the accuracy figures are plain values.
+void addCounters(benchmark::State& state, int n, const SplitTransform& transform) {
   state.counters["MFLOPS"] = benchmark::Counter(5.0 * n * std::log2(n) / 1e6,
                                                 benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["toneDb"] = kavotrem::bench::toneAccuracyDb(n, transform);
+  state.counters["rmsError"] = kavotrem::bench::rmsRelativeError(n, transform);
+}
+
+SplitTransform kavotremTransform(int n) {
+  return [n](const double* inRe, const double* inIm, double* outRe, double* outIm) {
+    kavotrem::mixedRadixFft(static_cast<std::int16_t>(n), inRe, inIm, outRe, outIm);
+  };
+}
+
+SplitTransform referenceTransform(int n) {
+  return [n](const double* inRe, const double* inIm, double* outRe, double* outIm) {
+    kavotrem::reference::mixedRadixFft(static_cast<std::int16_t>(n), inRe, inIm, outRe, outIm);
+  };
 }
 
 void timeKavotrem(benchmark::State& state, int n) {
@@ -54,7 +73,7 @@ void timeKavotrem(benchmark::State& state, int n) {
     benchmark::DoNotOptimize(a.outRe.data());
     benchmark::ClobberMemory();
   }
-  addRate(state, n);
+  addCounters(state, n, kavotremTransform(n));
 }
 
 void timeReference(benchmark::State& state, int n) {
@@ -65,7 +84,7 @@ void timeReference(benchmark::State& state, int n) {
     benchmark::DoNotOptimize(a.outRe.data());
     benchmark::ClobberMemory();
   }
-  addRate(state, n);
+  addCounters(state, n, referenceTransform(n));
 }
 
 #ifdef KAVOTREM_BENCH_FFTW
@@ -101,12 +120,16 @@ struct FftwCase {
     split = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, inRe.get(), inIm.get(), outRe.get(),
                                      outIm.get(), FFTW_MEASURE);
     interleaved = fftw_plan_dft_1d(length, in.get(), out.get(), FFTW_FORWARD, FFTW_MEASURE);
-    const SplitArrays a(length);  // planning with FFTW_MEASURE overwrites the arrays
-    for (int i = 0; i < length; ++i) {
-      inRe[i] = a.inRe[i];
-      inIm[i] = a.inIm[i];
-      in[i][0] = a.inRe[i];
-      in[i][1] = a.inIm[i];
+    fillInput();  // planning with FFTW_MEASURE overwrites the arrays
+  }
+  // Both inputs hold the random signal, the input of every timed transform.
+  void fillInput() {
+    const kavotrem::bench::SplitSignal signal = kavotrem::bench::randomSignal(n);
+    for (int i = 0; i < n; ++i) {
+      inRe[i] = signal.re[i];
+      inIm[i] = signal.im[i];
+      in[i][0] = signal.re[i];
+      in[i][1] = signal.im[i];
     }
   }
   ~FftwCase() {
@@ -117,13 +140,39 @@ struct FftwCase {
   FftwCase& operator=(const FftwCase&) = delete;
 };
 
+// The planned transforms through the case's own arrays, which the timed loop is done with.
+SplitTransform fftwSplitTransform(FftwCase* c) {
+  return [c](const double* inRe, const double* inIm, double* outRe, double* outIm) {
+    std::copy_n(inRe, c->n, c->inRe.get());
+    std::copy_n(inIm, c->n, c->inIm.get());
+    fftw_execute(c->split);
+    std::copy_n(c->outRe.get(), c->n, outRe);
+    std::copy_n(c->outIm.get(), c->n, outIm);
+  };
+}
+
+SplitTransform fftwInterleavedTransform(FftwCase* c) {
+  return [c](const double* inRe, const double* inIm, double* outRe, double* outIm) {
+    for (int i = 0; i < c->n; ++i) {
+      c->in[i][0] = inRe[i];
+      c->in[i][1] = inIm[i];
+    }
+    fftw_execute(c->interleaved);
+    for (int i = 0; i < c->n; ++i) {
+      outRe[i] = c->out[i][0];
+      outIm[i] = c->out[i][1];
+    }
+  };
+}
+
 void timeFftwSplit(benchmark::State& state, FftwCase* c) {
   for (auto _ : state) {
     fftw_execute(c->split);
     benchmark::DoNotOptimize(c->outRe.get());
     benchmark::ClobberMemory();
   }
-  addRate(state, c->n);
+  addCounters(state, c->n, fftwSplitTransform(c));
+  c->fillInput();  // the next run of this row times the random signal again
 }
 
 void timeFftwInterleaved(benchmark::State& state, FftwCase* c) {
@@ -132,7 +181,8 @@ void timeFftwInterleaved(benchmark::State& state, FftwCase* c) {
     benchmark::DoNotOptimize(c->out.get());
     benchmark::ClobberMemory();
   }
-  addRate(state, c->n);
+  addCounters(state, c->n, fftwInterleavedTransform(c));
+  c->fillInput();
 }
 #endif
 
@@ -147,7 +197,17 @@ void timeKissfft(benchmark::State& state, int n) {
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
-  addRate(state, n);
+  // Converted to the split layout and back, through arrays of its own.
+  addCounters(state, n,
+              [&fft, n](const double* inRe, const double* inIm, double* outRe, double* outIm) {
+                std::vector<std::complex<double>> x(static_cast<std::size_t>(n)), y(x.size());
+                for (int i = 0; i < n; ++i) x[i] = {inRe[i], inIm[i]};
+                fft.transform(x.data(), y.data());
+                for (int i = 0; i < n; ++i) {
+                  outRe[i] = y[i].real();
+                  outIm[i] = y[i].imag();
+                }
+              });
 }
 #endif
 
