@@ -12,6 +12,19 @@ namespace {
 // Radices with kernels of their own, at positions 1..6; searched from 10 down to 2.
 constexpr std::int16_t radixTable[7] = {0, 2, 3, 4, 5, 8, 10};
 
+// Divides m by the constant radix r as often as r divides it, appending each r to the found
+// list; false once m is 1. A constant divisor lets the compiler test divisibility by a
+// multiplication instead of a slow 16-bit division.
+template <std::int16_t r>
+bool takeRadix(std::int16_t& m, std::int16_t found[planSlots], std::int16_t& count) {
+  while (m % r == 0) {
+    m = static_cast<std::int16_t>(m / r);
+    found[++count] = r;
+    if (m <= 1) return false;
+  }
+  return true;
+}
+
 [[noreturn]] void rejectLength(const char* format, int value) {
   std::printf(format, value);
   std::exit(1);
@@ -29,17 +42,11 @@ std::int16_t factorLength(std::int16_t n, std::int16_t stageRadix[planSlots]) {
   if (n == 1) {
     found[++count] = 1;
   } else {
-    // Table radices, largest first, each as often as it divides.
-    std::int16_t p = 6;
-    while (p >= 1) {
-      if (m % radixTable[p] == 0) {
-        m = static_cast<std::int16_t>(m / radixTable[p]);
-        found[++count] = radixTable[p];
-      } else {
-        --p;
-      }
-      if (m <= 1) break;
-    }
+    // Table radices, largest first (position 6 down to 1), each as often as it divides; stops
+    // as soon as nothing is left.
+    takeRadix<radixTable[6]>(m, found, count) && takeRadix<radixTable[5]>(m, found, count) &&
+        takeRadix<radixTable[4]>(m, found, count) && takeRadix<radixTable[3]>(m, found, count) &&
+        takeRadix<radixTable[2]>(m, found, count) && takeRadix<radixTable[1]>(m, found, count);
 
     // A trailing 2 and the latest 8 become 4 and 4: two radix-4 stages are cheaper.
     if (count > 0 && found[count] == 2) {
@@ -83,10 +90,14 @@ void buildStagePlan(std::int16_t spanBefore[planSlots], std::int16_t stageRadix[
 
   spanAfter[0] = n;
   spanBefore[1] = 1;
-  spanAfter[1] = static_cast<std::int16_t>(n / stageRadix[1]);
   for (std::int16_t s = 2; s <= stageCount; ++s) {
     spanBefore[s] = static_cast<std::int16_t>(stageRadix[s - 1] * spanBefore[s - 1]);
-    spanAfter[s] = static_cast<std::int16_t>(spanAfter[s - 1] / stageRadix[s]);
+  }
+  // spanAfter[s] = spanAfter[s - 1] / stageRadix[s] divides exactly, since the radices
+  // multiply to n: it is the product of the later radices, formed without a division.
+  spanAfter[stageCount] = 1;
+  for (std::int16_t s = static_cast<std::int16_t>(stageCount - 1); s >= 1; --s) {
+    spanAfter[s] = static_cast<std::int16_t>(stageRadix[s + 1] * spanAfter[s + 1]);
   }
 }
 

@@ -16,10 +16,21 @@ void mixedRadixFft(std::int16_t n, const double* inRe, const double* inIm, doubl
   StagePlan plan;  // built afresh at every call: nothing is cached between transforms
   buildStagePlan(plan, n);
 
+  // All library calls and recurrences first, the longest latency chains earliest: they then
+  // overlap one another and the passes instead of holding up the butterflies. The rotation
+  // tables the kernels read come first (stage 1 needs its own at once); then the twiddle
+  // tables from the last stage back, whose group chains are the longest and needed latest;
+  // the calls whose results no kernel reads go last.
+  const int stageCount = plan.stageCount;
+  for (int s = 1; s <= stageCount; ++s) {
+    if (rotationTableIsRead(plan.stageRadix[s])) prepareRotationTable(s, plan.stageRadix[s]);
+  }
+  layOutTwiddleTables(plan);
+  for (int s = stageCount; s >= 1; --s) prepareTwiddles(s, plan.spanBefore[s], plan.stageRadix[s]);
+  for (int s = 1; s <= stageCount; ++s) {
+    if (!rotationTableIsRead(plan.stageRadix[s])) prepareRotationTable(s, plan.stageRadix[s]);
+  }
   setInputOrder(plan);
-  // All library calls and recurrences first: their latency chains then overlap one another
-  // and the first pass, instead of holding up the butterflies of each pass in turn.
-  for (int s = 1; s <= plan.stageCount; ++s) preparePass(s, plan.spanBefore[s], plan.stageRadix[s]);
   const int nextRadix = plan.stageCount >= 2 ? plan.stageRadix[2] : 1;
   firstRadixPass(plan.stageRadix[1], plan.spanAfter[1], nextRadix, inRe, inIm, outRe, outIm);
   for (int s = 2; s <= plan.stageCount; ++s) {

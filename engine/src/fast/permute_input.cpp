@@ -11,10 +11,16 @@ void setInputOrder(const StagePlan& plan) {
   weight[2] = 1;
   for (int j = 2; j < plan.stageCount; ++j) weight[j + 1] = weight[j] * plan.stageRadix[j];
 
+  // The table for the last stage alone (spanAfter 1): r = c gives b = c * weight.
+  const int last = plan.stageCount;
+  if (last < 2) {
+    blockOfSource[0] = 0;
+    return;
+  }
+  for (int c = 0; c < plan.stageRadix[last]; ++c) blockOfSource[c] = c * weight[last];
   // The table for stages j.. extends the one for stages j+1..: r = c * spanAfter[j] + rest
   // gives b = c * weight[j] + b(rest).
-  blockOfSource[0] = 0;
-  for (int j = plan.stageCount; j >= 2; --j) {
+  for (int j = last - 1; j >= 2; --j) {
     const int restCount = plan.spanAfter[j];
     for (int c = 1; c < plan.stageRadix[j]; ++c) {
       int* digitRow = blockOfSource + c * restCount;

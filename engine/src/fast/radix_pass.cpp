@@ -87,21 +87,18 @@ inline void firstStageButterflies(int r, int spanAfter, const double* inRe, cons
   }
 }
 
-// Lanes are neighbouring groups of one block: consecutive elements, and the twiddles of one
-// table chunk (twiddle k at tw + (k - 1) * laneCount). firstGroup: lane 0 is group 0, whose
-// inputs are not multiplied.
-template <int R, class T>
-inline void groupLaneButterflies(double* re, double* im, int spanBefore, const double* twRe,
-                                 const double* twIm, bool firstGroup,
-                                 const RotationTable& rotation) {
+// Lanes are neighbouring groups of one block: consecutive elements; tw.re(k), tw.im(k) give
+// the twiddles of element k. firstGroup: lane 0 is group 0, whose inputs are not multiplied.
+template <int R, class T, class Twiddles>
+inline void groupLaneButterfliesWith(double* re, double* im, int spanBefore, const Twiddles& tw,
+                                     bool firstGroup, const RotationTable& rotation) {
   T xr[R], xi[R];
   xr[0] = loadLanes<T>(re);
   xi[0] = loadLanes<T>(im);
   for (int k = 1; k < R; ++k) {
     const T a = loadLanes<T>(re + k * spanBefore);
     const T b = loadLanes<T>(im + k * spanBefore);
-    const int t = (k - 1) * laneCount;
-    twiddle(xr[k], xi[k], a, b, loadLanes<T>(twRe + t), loadLanes<T>(twIm + t));
+    twiddle(xr[k], xi[k], a, b, tw.re(k), tw.im(k));
     if (firstGroup) {
       xr[k] = withLane0Of(a, xr[k]);
       xi[k] = withLane0Of(b, xi[k]);
@@ -112,6 +109,37 @@ inline void groupLaneButterflies(double* re, double* im, int spanBefore, const d
     storeLanes(re + k * spanBefore, xr[k]);
     storeLanes(im + k * spanBefore, xi[k]);
   }
+}
+
+// The twiddles of one table chunk: twiddle k at table + (k - 1) * laneCount.
+template <class T>
+struct TableTwiddles {
+  const double* tableRe;
+  const double* tableIm;
+  T re(int k) const { return loadLanes<T>(tableRe + (k - 1) * laneCount); }
+  T im(int k) const { return loadLanes<T>(tableIm + (k - 1) * laneCount); }
+};
+
+// The same, loaded once and kept in locals.
+template <int R>
+struct HeldTwiddles {
+  Lanes heldRe[R], heldIm[R];  // entry 0 unused
+  HeldTwiddles(const double* tableRe, const double* tableIm) {
+    for (int k = 1; k < R; ++k) {
+      heldRe[k] = loadLanes<Lanes>(tableRe + (k - 1) * laneCount);
+      heldIm[k] = loadLanes<Lanes>(tableIm + (k - 1) * laneCount);
+    }
+  }
+  Lanes re(int k) const { return heldRe[k]; }
+  Lanes im(int k) const { return heldIm[k]; }
+};
+
+template <int R, class T>
+inline void groupLaneButterflies(double* re, double* im, int spanBefore, const double* tableRe,
+                                 const double* tableIm, bool firstGroup,
+                                 const RotationTable& rotation) {
+  groupLaneButterfliesWith<R, T>(re, im, spanBefore, TableTwiddles<T>{tableRe, tableIm}, firstGroup,
+                                 rotation);
 }
 
 #if defined(__AVX__)
@@ -190,6 +218,15 @@ void radixPassOf(int stage, int spanBefore, int spanAfter, double* dataRe, doubl
     }
   }
 #endif
+  if (spanBefore == laneCount) {
+    // One chunk of groups per block, lane 0 group 0: the same twiddles for every block.
+    const HeldTwiddles<R> tw(tableRe, tableIm);
+    for (; start < n * spanAfter; start += n) {
+      groupLaneButterfliesWith<R, Lanes>(dataRe + start, dataIm + start, laneCount, tw, true,
+                                         rotation);
+    }
+    return;
+  }
   for (; start < n * spanAfter; start += n) {
     double* re = dataRe + start;
     double* im = dataIm + start;
@@ -220,18 +257,25 @@ void radixPassOf(int stage, int spanBefore, int spanAfter, double* dataRe, doubl
 #define KAVOTREM_FAST_RADICES(X) \
   X(1) X(2) X(3) X(4) X(5) X(7) X(8) X(10) X(11) X(13) X(17) X(19) X(23) X(29) X(31) X(37)
 
-void preparePass(int stage, int spanBefore, int stageRadix) {
+void prepareRotationTable(int stage, int stageRadix) {
   setRotationTable(rotationTables[stage], stageRadix);
+}
+
+void layOutTwiddleTables(const StagePlan& plan) {
+  twiddleStart[2] = 0;  // stage 1 has one group and needs no twiddles
+  for (int s = 2; s <= plan.stageCount; ++s) {
+    twiddleStart[s + 1] =
+        twiddleStart[s] + twiddleTableSize(plan.spanBefore[s], plan.stageRadix[s]);
+  }
+}
+
+void prepareTwiddles(int stage, int spanBefore, int stageRadix) {
   const int n = spanBefore * stageRadix;
   const double passAngle = (2.0 / n) * pi;
   const double stepRe = std::cos(passAngle);
   const double stepIm = -std::sin(passAngle);
-  if (stage == 1) {
-    twiddleStart[2] = 0;  // stage 1 has one group and needs no twiddles
-    return;
-  }
+  if (stage == 1) return;  // one group: the step rotation is never applied
   fillTwiddleTable(twiddleStart[stage], spanBefore, stageRadix, stepRe, stepIm);
-  twiddleStart[stage + 1] = twiddleStart[stage] + twiddleTableSize(spanBefore, stageRadix);
 }
 
 void firstRadixPass(int stageRadix, int spanAfter, int nextRadix, const double* inRe,

@@ -1,16 +1,22 @@
 // One stage of the transform: twiddle, butterfly, store, for several butterflies at once.
 #pragma once
 
+#include "stage_plan.h"
+
 namespace kavotrem::fast {
 
-// The library calls and recurrences of stage s, made before any butterfly runs: the rotation
-// table of its radix and the step rotation (four sine/cosine calls), and for s >= 2 the
-// twiddle table of all its groups. Stages are prepared in increasing order.
-void preparePass(int stage, int spanBefore, int stageRadix);
+// The library calls and recurrences of a stage, made before any butterfly runs, in any order
+// of the stages: the rotation table of its radix (two sine/cosine calls), and the step
+// rotation (two more) with, for stage >= 2, the twiddle table of all its groups.
+void prepareRotationTable(int stage, int stageRadix);
+void prepareTwiddles(int stage, int spanBefore, int stageRadix);
+
+// Where each stage's twiddle table starts; before prepareTwiddles.
+void layOutTwiddleTables(const StagePlan& plan);
 
 // Stage 1 (spanBefore 1): reads its butterflies from the input in digit-reversed order (the
 // permutation fused in, see permute_input.h) and writes the output arrays. Needs
-// setInputOrder and preparePass for the same plan first. nextRadix: the radix of stage 2, or
+// setInputOrder and the preparation of the same plan first. nextRadix: the radix of stage 2, or
 // 1 for a single stage.
 void firstRadixPass(int stageRadix, int spanAfter, int nextRadix, const double* inRe,
                     const double* inIm, double* dataRe, double* dataIm);

@@ -7,14 +7,6 @@ namespace kavotrem::fast {
 double pi;
 RotationTable rotationTables[planSlots];
 
-namespace {
-
-bool readsRotationTable(int radix) {
-  return radix != 2 && radix != 3 && radix != 4 && radix != 5 && radix != 8 && radix != 10;
-}
-
-}  // namespace
-
 void setRotationTable(RotationTable& table, int radix) {
   const double angle = (pi / radix) * 2.0;
   const double c = std::cos(angle);
@@ -23,7 +15,7 @@ void setRotationTable(RotationTable& table, int radix) {
   table.im[0] = 0.0;
   table.re[1] = c;
   table.im[1] = s;
-  if (!readsRotationTable(radix)) return;
+  if (!rotationTableIsRead(radix)) return;
   double re = c, im = s;  // entry k - 1, kept in registers along the chain
   for (int k = 2; k < radix; ++k) {
     const double nextRe = re * c - im * s;

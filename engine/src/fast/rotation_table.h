@@ -18,9 +18,14 @@ struct RotationTable {
 // One table per stage, slot s for stage s, filled at every transform.
 extern RotationTable rotationTables[planSlots];
 
+// Whether the kernel of a radix reads entries beyond 1: not those of 2, 3, 4, 5, 8 and 10,
+// which have their constants built in.
+inline bool rotationTableIsRead(int radix) {
+  return radix != 2 && radix != 3 && radix != 4 && radix != 5 && radix != 8 && radix != 10;
+}
+
 // Entries 0 and 1 always (entry 1 by two library calls); entries 2..radix-1 by repeated
-// complex multiplication with entry 1, where a kernel reads them: radices other than 2, 3, 4,
-// 5, 8 and 10, whose kernels have their constants built in.
+// complex multiplication with entry 1, where a kernel reads them.
 void setRotationTable(RotationTable& table, int radix);
 
 }  // namespace kavotrem::fast
