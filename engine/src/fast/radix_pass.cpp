@@ -269,11 +269,16 @@ void layOutTwiddleTables(const StagePlan& plan) {
   }
 }
 
+double passStepRe[planSlots];
+double passStepIm[planSlots];
+
 void prepareTwiddles(int stage, int spanBefore, int stageRadix) {
   const int n = spanBefore * stageRadix;
   const double passAngle = (2.0 / n) * pi;
   const double stepRe = std::cos(passAngle);
   const double stepIm = -std::sin(passAngle);
+  passStepRe[stage] = stepRe;
+  passStepIm[stage] = stepIm;
   if (stage == 1) return;  // one group: the step rotation is never applied
   fillTwiddleTable(twiddleStart[stage], spanBefore, stageRadix, stepRe, stepIm);
 }

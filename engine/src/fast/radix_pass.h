@@ -11,6 +11,12 @@ namespace kavotrem::fast {
 void prepareRotationTable(int stage, int stageRadix);
 void prepareTwiddles(int stage, int spanBefore, int stageRadix);
 
+// The step rotation of each stage of the last transform, slot s for stage s. Stage 1 never
+// applies its own, but every pass makes its four library calls; kept where the compiler must
+// assume it is read, the calls cannot be dropped as unused.
+extern double passStepRe[planSlots];
+extern double passStepIm[planSlots];
+
 // Where each stage's twiddle table starts; before prepareTwiddles.
 void layOutTwiddleTables(const StagePlan& plan);
 
