@@ -32,6 +32,9 @@ RESULTS_TITLE = "Results from FFT benchmark test:"
 POINT_SHAPES = (7, 5, 9, 11, 13)
 
 
+MICROSECONDS_PER_UNIT = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+
+
 class PlotError(Exception):
     pass
 
@@ -59,6 +62,9 @@ def load_benchmark_json(path):
         for counter in ("MFLOPS", "rmsError", "toneDb"):
             if isinstance(row.get(counter), (int, float)):
                 entry[counter] = entry.get(counter, 0.0) + row[counter]
+        scale = MICROSECONDS_PER_UNIT.get(row.get("time_unit"))
+        if scale is not None and isinstance(row.get("real_time"), (int, float)):
+            entry["microseconds"] = entry.get("microseconds", 0.0) + row["real_time"] * scale
     return {
         library: {
             n: {key: value / entry["count"] for key, value in entry.items() if key != "count"}
@@ -194,6 +200,36 @@ def plot_benchmark(data, out_dir):
     return written
 
 
+def write_table(data, output):
+    """Writes the figures behind the plots as Markdown: time and MFLOPS, then accuracy."""
+    libraries = library_order(data)
+    lengths = sorted({n for by_length in data.values() for n in by_length},
+                     key=lambda n: (n & (n - 1) != 0, n))  # powers of two first
+
+    def cell(library, n, counter, form):
+        value = data[library].get(n, {}).get(counter)
+        return form.format(value) if value is not None else "-"
+
+    lines = ["Time per transform [us] (MFLOPS = 5 N log2(N) / time [us])", "",
+             "| N | " + " | ".join(libraries) + " |",
+             "|---:|" + "---:|" * len(libraries)]
+    for n in lengths:
+        cells = [f"{cell(lib, n, 'microseconds', '{:.3g}')} ({cell(lib, n, 'MFLOPS', '{:.0f}')})"
+                 if n in data[lib] else "" for lib in libraries]
+        lines.append(f"| {n} | " + " | ".join(cells) + " |")
+    lines += ["", "Accuracy: tone at bin 3 [dB] / rms relative error against an exact DFT", "",
+              "| N | " + " | ".join(libraries) + " |",
+              "|---:|" + "---:|" * len(libraries)]
+    for n in lengths:
+        cells = [f"{cell(lib, n, 'toneDb', '{:.1f}')} / {cell(lib, n, 'rmsError', '{:.2g}')}"
+                 if n in data[lib] else "" for lib in libraries]
+        if all(c in ("", "- / -") for c in cells):
+            continue  # a length timed without accuracy counters
+        lines.append(f"| {n} | " + " | ".join(cells) + " |")
+    output.write_text("\n".join(lines) + "\n")
+    return output
+
+
 def plot_results_file(records, output):
     """Writes time per transform and accuracy against length, one panel each, to output."""
     measured = sorted(r for r in records if all(math.isfinite(v) for v in r[1:]))
@@ -262,7 +298,8 @@ def main(argv=None):
             json_path = arguments.file if arguments.mode == "json" else out_dir / "bench.json"
             if arguments.mode == "bench":
                 run_benchmark(arguments.binary, json_path, arguments.min_time, arguments.filter)
-            written = plot_benchmark(load_benchmark_json(json_path), out_dir)
+            data = load_benchmark_json(json_path)
+            written = plot_benchmark(data, out_dir) + [write_table(data, out_dir / "table.md")]
     except PlotError as error:
         print(f"plot_results: {error}", file=sys.stderr)
         return 1

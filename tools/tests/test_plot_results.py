@@ -90,8 +90,8 @@ class PlotResultsTest(unittest.TestCase):
         data = plot_results.load_benchmark_json(path)
         self.assertEqual(set(data), {"kavotrem", "fftw_split"})
         self.assertEqual(data["kavotrem"][128], {"MFLOPS": 2000.0, "rmsError": 2.0**-52,
-                                                 "toneDb": -310.0})
-        self.assertEqual(data["kavotrem"][4410], {"MFLOPS": 1500.0})
+                                                 "toneDb": -310.0, "microseconds": 1.5})
+        self.assertEqual(data["kavotrem"][4410], {"MFLOPS": 1500.0, "microseconds": 1.5})
         self.assertEqual(sorted(data["fftw_split"]), [128, 1000])
 
     def test_bench_mode_runs_the_binary_and_plots_speed_and_error(self):
@@ -115,6 +115,15 @@ class PlotResultsTest(unittest.TestCase):
         self.assertTrue((out / "bench.json").is_file())
         self.assertPng(out / "mflops.png")
         self.assertPng(out / "rms_error.png")
+        # The table behind the plots: powers of two first, a blank cell for a missing row.
+        table = (out / "table.md").read_text().split("\n")
+        self.assertIn("| N | kavotrem | fftw_split |", table)
+        speed_rows = [line for line in table[:12] if line.startswith("| 1")]
+        self.assertEqual(speed_rows[:2], ["| 128 | 1.5 (2000) | 1.5 (4000) |",
+                                          "| 1024 | 1.5 (2500) |  |"])
+        self.assertIn("| 128 | -310.0 / 2.2e-16 | - / 1e-16 |", table)
+        accuracy = table[next(i for i, line in enumerate(table) if line.startswith("Accuracy")):]
+        self.assertFalse([line for line in accuracy if line.startswith("| 4410 ")])
 
     @unittest.skipUnless(os.environ.get("KAVOTREM_BENCH_BINARY"), "KAVOTREM_BENCH_BINARY not set")
     def test_bench_mode_on_a_short_run_of_the_real_benchmark(self):
