@@ -183,7 +183,9 @@ def plot_benchmark(data, out_dir):
         script.plot(curves, style)
     script.run()
 
-    error_curves = counter_curves(data, "rmsError", lambda n, v: v > 0.0)
+    # The reference gives kavotrem's bits exactly: its points would only hide kavotrem's.
+    error_curves = [curve for curve in counter_curves(data, "rmsError", lambda n, v: v > 0.0)
+                    if curve[0] != "reference" or "kavotrem" not in data]
     if not error_curves:
         (out_dir / "rms_error.png").unlink(missing_ok=True)  # an earlier run's would mislead
         print("note: no benchmark row has an rmsError counter; rms_error.png not written")
@@ -191,7 +193,8 @@ def plot_benchmark(data, out_dir):
     written.append(out_dir / "rms_error.png")
     script = Script(written[1], 800, 520)
     script.lines += [
-        "set title 'Accuracy: rms relative error against an exact DFT'",
+        "set title 'Accuracy: rms relative error against an exact DFT"
+        " (kavotrem and its reference: the same bits)'",
         "set grid", "set key below", "set xlabel 'N'", "set ylabel 'rms relative error'",
         "set logscale x 10", "set logscale y 10", "set format y '10^{%L}'",
     ]
