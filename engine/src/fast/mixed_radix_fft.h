@@ -8,7 +8,9 @@
 // - A butterfly's values live in locals, not in module-level work vectors; the kernels are
 //   laid out per radix (the odd-radix kernel per prime).
 // - The input permutation is fused into the first stage, which reads each butterfly straight
-//   from the input positions the copy would have moved to its place.
+//   from the input positions the copy would have moved to its place. A radix-2 first stage
+//   runs two vectors of butterflies whose outputs are neighbouring blocks and writes them by
+//   one transposition.
 // - Before the first butterfly, every pass makes its library calls and fills its rotation
 //   table and a twiddle table of all its groups, which all its blocks share; the independent
 //   recurrences of different passes and groups then overlap. The longest chains start first:

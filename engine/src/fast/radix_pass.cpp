@@ -46,6 +46,37 @@ inline void twiddle(T& outRe, T& outIm, T xr, T xi, W tr, W ti) {
   outIm = tr * xi + ti * xr;
 }
 
+#if defined(__AVX__)
+// Radix 2 with four lanes: the butterflies of sources r and r + lowCount (digit c and c + 1
+// of stage 2) go to neighbouring blocks, so their two output lines form one line of four per
+// lane, written by one transposition.
+inline void firstStageRadix2Pair(int r, int lowCount, int spanAfter, const double* inRe,
+                                 const double* inIm, double* outRe, double* outIm) {
+  Lanes xr[4], xi[4];
+  for (int h = 0; h < 2; ++h) {
+    const int src = r + h * lowCount;
+    Lanes ar[2], ai[2];
+    for (int k = 0; k < 2; ++k) {
+      ar[k] = loadLanes<Lanes>(inRe + k * spanAfter + src);
+      ai[k] = loadLanes<Lanes>(inIm + k * spanAfter + src);
+    }
+    radix2Butterfly(ar, ai);
+    xr[2 * h] = ar[0];
+    xr[2 * h + 1] = ar[1];
+    xi[2 * h] = ai[0];
+    xi[2 * h + 1] = ai[1];
+  }
+  double* re[laneCount];
+  double* im[laneCount];
+  for (int l = 0; l < laneCount; ++l) {
+    re[l] = outRe + blockOfSource[r + l] * 2;
+    im[l] = outIm + blockOfSource[r + l] * 2;
+  }
+  storeTransposed(xr, re);
+  storeTransposed(xi, im);
+}
+#endif
+
 // First stage: lanes are the butterflies of neighbouring source positions r..; element k of
 // the butterfly of r comes from input k * spanAfter + r and goes to output b * R + k, with
 // b = blockOfSource[r].
@@ -194,6 +225,19 @@ void firstRadixPassOf(int spanAfter, int nextRadix, const double* inRe, const do
     }
     return;
   }
+#if defined(__AVX__)
+  // The digit of stage 2 has weight 1 in the block number (setInputOrder).
+  if (R == 2 && nextRadix % 2 == 0) {
+    for (int low = 0;; low += laneCount) {
+      if (low > lowCount - laneCount) low = lowCount - laneCount;
+      for (int c = 0; c < nextRadix; c += 2) {
+        firstStageRadix2Pair(c * lowCount + low, lowCount, spanAfter, inRe, inIm, outRe, outIm);
+      }
+      if (low == lowCount - laneCount) break;
+    }
+    return;
+  }
+#endif
   for (int low = 0;; low += laneCount) {
     if (low > lowCount - laneCount) low = lowCount - laneCount;
     for (int c = 0; c < nextRadix; ++c) {
