@@ -17,23 +17,14 @@
 
 #include "fast/mixed_radix_fft.h"
 #include "reference/mixed_radix_fft.h"
+#include "test_lengths.h"
 
 namespace {
 
-constexpr int maxLength16 = 32767;
-constexpr int guard = 8;  // elements past n that neither engine may write
+using kavotrem::test::isAdmissibleLength;
+using kavotrem::test::maxLength16;
 
-bool isAdmissible(int n) {
-  int largest = 1;
-  for (int p = 2; p * p <= n; ++p) {
-    while (n % p == 0) {
-      largest = p;
-      n /= p;
-    }
-  }
-  if (n > 1) largest = n;
-  return largest <= 37;
-}
+constexpr int guard = 8;  // elements past n that neither engine may write
 
 struct Inputs {
   std::vector<double> re, im;
@@ -104,7 +95,7 @@ TEST_P(FastEngineIdentity, EveryAdmissibleLengthMatchesTheReferenceBitForBit) {
   for (int which = 0; which < inputSetCount; ++which) {
     const Inputs& x = inputSet(which);
     for (int n = GetParam().first; n <= GetParam().last; ++n) {
-      if (!isAdmissible(n)) continue;
+      if (!isAdmissibleLength(n)) continue;
       const auto length = static_cast<std::int16_t>(n);
       // A slice of its own per length, so that short lengths see many different inputs.
       const auto start = static_cast<std::size_t>(n * 2654435761ULL % (maxLength16 - n + 1));

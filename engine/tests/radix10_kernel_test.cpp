@@ -15,13 +15,9 @@
 namespace kavotrem::reference {
 namespace {
 
+using test::ExactCase;
 using test::expectTailUntouched;
 using test::loadWork;
-
-struct ExactCase {
-  const char* name;
-  std::vector<double> inRe, inIm, outRe, outIm;
-};
 
 // Ones are exact because the common part S * r5CosMean + X[0] = 4 * (-1.25) + 5 is exactly 0.
 TEST(Radix5BlockTest, ExactCases) {

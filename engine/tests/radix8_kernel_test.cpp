@@ -14,13 +14,9 @@
 namespace kavotrem::reference {
 namespace {
 
+using test::ExactCase;
 using test::expectTailUntouched;
 using test::loadWork;
-
-struct ExactCase {
-  const char* name;
-  std::vector<double> inRe, inIm, outRe, outIm;
-};
 
 TEST(Radix4BlockTest, ExactCases) {
   const ExactCase cases[] = {

@@ -14,6 +14,12 @@ namespace kavotrem::test {
 // A value no kernel produces from the inputs of these tests.
 inline constexpr double sentinel = -12345.678;
 
+// A kernel input and the output it gives exactly.
+struct ExactCase {
+  const char* name;
+  std::vector<double> inRe, inIm, outRe, outIm;
+};
+
 // x[0..n-1] into workRe/workIm, every later element set to the sentinel.
 inline void loadWork(const std::vector<double>& re, const std::vector<double>& im) {
   for (std::size_t j = 0; j < static_cast<std::size_t>(maxPrime); ++j) {
