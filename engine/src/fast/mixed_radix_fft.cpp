@@ -5,6 +5,7 @@
 #include "fast/permute_input.h"
 #include "fast/radix_pass.h"
 #include "fast/rotation_table.h"
+#include "fast/twiddle_table.h"
 #include "stage_plan.h"
 
 namespace kavotrem::fast {
@@ -16,20 +17,18 @@ void mixedRadixFft(std::int16_t n, const double* inRe, const double* inIm, doubl
   StagePlan plan;  // built afresh at every call: nothing is cached between transforms
   buildStagePlan(plan, n);
 
-  // All library calls and recurrences first, the longest latency chains earliest: they then
-  // overlap one another and the passes instead of holding up the butterflies. The rotation
-  // tables the kernels read come first (stage 1 needs its own at once); then the twiddle
-  // tables from the last stage back, whose group chains are the longest and needed latest;
-  // the calls whose results no kernel reads go last.
+  // A library call does not overlap the work around it (it waits for what runs before it, and
+  // what follows waits for it), so all calls come first. Then the recurrences, whose serial
+  // chains overlap one another and the first pass: the rotation tables the kernels read, then
+  // the twiddle tables.
   const int stageCount = plan.stageCount;
+  for (int s = 1; s <= stageCount; ++s) makeLibraryCalls(s, plan.spanBefore[s], plan.stageRadix[s]);
   for (int s = 1; s <= stageCount; ++s) {
-    if (rotationTableIsRead(plan.stageRadix[s])) prepareRotationTable(s, plan.stageRadix[s]);
+    if (rotationTableIsRead(plan.stageRadix[s])) {
+      fillRotationTable(rotationTables[s], plan.stageRadix[s]);
+    }
   }
-  layOutTwiddleTables(plan);
-  for (int s = stageCount; s >= 1; --s) prepareTwiddles(s, plan.spanBefore[s], plan.stageRadix[s]);
-  for (int s = 1; s <= stageCount; ++s) {
-    if (!rotationTableIsRead(plan.stageRadix[s])) prepareRotationTable(s, plan.stageRadix[s]);
-  }
+  fillTwiddleTables(plan, passStepRe, passStepIm);
   setInputOrder(plan);
   const int nextRadix = plan.stageCount >= 2 ? plan.stageRadix[2] : 1;
   firstRadixPass(plan.stageRadix[1], plan.spanAfter[1], nextRadix, inRe, inIm, outRe, outIm);

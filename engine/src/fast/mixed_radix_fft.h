@@ -11,13 +11,12 @@
 //   from the input positions the copy would have moved to its place. A radix-2 first stage
 //   runs two vectors of butterflies whose outputs are neighbouring blocks and writes them by
 //   one transposition.
-// - Before the first butterfly, every pass makes its library calls and fills its rotation
-//   table and a twiddle table of all its groups, which all its blocks share; the independent
-//   recurrences of different passes and groups then overlap. The longest chains start first:
-//   the rotation tables a kernel reads, then the twiddle tables from the last pass back (each
-//   chunk's powers as soon as its group bases are known); the calls whose results no kernel
-//   reads come last. Rotation entries beyond entry 1 are not stored for the radices whose
-//   kernels never read them. A pass with one chunk of groups keeps its twiddles in registers
+// - Before the first butterfly, every pass makes its four library calls, all passes' calls
+//   first: a call does not overlap the work around it. Then come the recurrences: the
+//   rotation tables the kernels read (entries beyond 1 are not stored for the radices whose
+//   kernels never read them) and a twiddle table of all groups of each pass, which all its
+//   blocks share, from the last pass back; the independent chains of different passes and
+//   groups overlap one another. A pass with one chunk of groups keeps its twiddles in registers
 //   for all its blocks.
 //
 // Why every bit stays in place: every value is produced by the same IEEE operations on the

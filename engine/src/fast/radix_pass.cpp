@@ -35,9 +35,6 @@ inline void butterfly(T re[R], T im[R], const RotationTable& rotation) {
   }
 }
 
-// Start of each stage's twiddle table, slot s for stage s.
-int twiddleStart[planSlots + 1];
-
 // x times the twiddle t, grouped as in the step-by-step gather. Never applied to element 0,
 // nor to group 0 (multiplying by 1 + 0i would turn -0 into +0).
 template <class T, class W>
@@ -301,30 +298,15 @@ void radixPassOf(int stage, int spanBefore, int spanAfter, double* dataRe, doubl
 #define KAVOTREM_FAST_RADICES(X) \
   X(1) X(2) X(3) X(4) X(5) X(7) X(8) X(10) X(11) X(13) X(17) X(19) X(23) X(29) X(31) X(37)
 
-void prepareRotationTable(int stage, int stageRadix) {
-  setRotationTable(rotationTables[stage], stageRadix);
-}
-
-void layOutTwiddleTables(const StagePlan& plan) {
-  twiddleStart[2] = 0;  // stage 1 has one group and needs no twiddles
-  for (int s = 2; s <= plan.stageCount; ++s) {
-    twiddleStart[s + 1] =
-        twiddleStart[s] + twiddleTableSize(plan.spanBefore[s], plan.stageRadix[s]);
-  }
-}
-
 double passStepRe[planSlots];
 double passStepIm[planSlots];
 
-void prepareTwiddles(int stage, int spanBefore, int stageRadix) {
+void makeLibraryCalls(int stage, int spanBefore, int stageRadix) {
+  setRotationStep(rotationTables[stage], stageRadix);
   const int n = spanBefore * stageRadix;
   const double passAngle = (2.0 / n) * pi;
-  const double stepRe = std::cos(passAngle);
-  const double stepIm = -std::sin(passAngle);
-  passStepRe[stage] = stepRe;
-  passStepIm[stage] = stepIm;
-  if (stage == 1) return;  // one group: the step rotation is never applied
-  fillTwiddleTable(twiddleStart[stage], spanBefore, stageRadix, stepRe, stepIm);
+  passStepRe[stage] = std::cos(passAngle);
+  passStepIm[stage] = -std::sin(passAngle);
 }
 
 void firstRadixPass(int stageRadix, int spanAfter, int nextRadix, const double* inRe,

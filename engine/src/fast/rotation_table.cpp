@@ -7,15 +7,16 @@ namespace kavotrem::fast {
 double pi;
 RotationTable rotationTables[planSlots];
 
-void setRotationTable(RotationTable& table, int radix) {
+void setRotationStep(RotationTable& table, int radix) {
   const double angle = (pi / radix) * 2.0;
-  const double c = std::cos(angle);
-  const double s = -std::sin(angle);
   table.re[0] = 1.0;
   table.im[0] = 0.0;
-  table.re[1] = c;
-  table.im[1] = s;
-  if (!rotationTableIsRead(radix)) return;
+  table.re[1] = std::cos(angle);
+  table.im[1] = -std::sin(angle);
+}
+
+void fillRotationTable(RotationTable& table, int radix) {
+  const double c = table.re[1], s = table.im[1];
   double re = c, im = s;  // entry k - 1, kept in registers along the chain
   for (int k = 2; k < radix; ++k) {
     const double nextRe = re * c - im * s;

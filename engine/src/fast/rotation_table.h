@@ -24,8 +24,11 @@ inline bool rotationTableIsRead(int radix) {
   return radix != 2 && radix != 3 && radix != 4 && radix != 5 && radix != 8 && radix != 10;
 }
 
-// Entries 0 and 1 always (entry 1 by two library calls); entries 2..radix-1 by repeated
-// complex multiplication with entry 1, where a kernel reads them.
-void setRotationTable(RotationTable& table, int radix);
+// Entries 0 and 1, entry 1 by two library calls.
+void setRotationStep(RotationTable& table, int radix);
+
+// Entries 2..radix-1 by repeated complex multiplication with entry 1; only where a kernel
+// reads them.
+void fillRotationTable(RotationTable& table, int radix);
 
 }  // namespace kavotrem::fast

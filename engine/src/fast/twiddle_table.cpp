@@ -1,11 +1,13 @@
 #include "fast/twiddle_table.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kavotrem::fast {
 
 double twiddleRe[twiddleSlots];
 double twiddleIm[twiddleSlots];
+int twiddleStart[planSlots + 1];
 
 namespace {
 
@@ -23,9 +25,8 @@ inline void fillPowers(double* re, double* im, T baseRe, T baseIm) {
   }
 }
 
-// The group chain runs in registers and each chunk's powers start as soon as its bases are
-// known, so they overlap the rest of the chain. The bases pass through memory only on their
-// way into the chunk's vectors.
+// The group chain runs in registers, and each chunk's powers start as soon as its bases are
+// known, so that they overlap the rest of the chain.
 template <int R>
 void fillTwiddleTableOf(double* tableRe, double* tableIm, int spanBefore, double stepRe,
                         double stepIm) {
@@ -36,32 +37,28 @@ void fillTwiddleTableOf(double* tableRe, double* tableIm, int spanBefore, double
     groupIm = stepIm * groupRe + stepRe * groupIm;
     groupRe = nextRe;
   };
+  constexpr int chunkSlots = laneCount * (R - 1);
   int g = 0;
   for (; g + laneCount <= spanBefore; g += laneCount) {
-    double chunkRe[laneCount], chunkIm[laneCount];
+    Lanes baseRe, baseIm;
     for (int l = 0; l < laneCount; ++l) {
-      chunkRe[l] = groupRe;
-      chunkIm[l] = groupIm;
+      baseRe[l] = groupRe;
+      baseIm[l] = groupIm;
       advance();
     }
-    const Lanes baseRe = loadLanes<Lanes>(chunkRe), baseIm = loadLanes<Lanes>(chunkIm);
-    double* re = tableRe + twiddleChunkStart(g, R);
-    double* im = tableIm + twiddleChunkStart(g, R);
-    storeLanes(re, baseRe);
-    storeLanes(im, baseIm);
-    fillPowers<R>(re, im, baseRe, baseIm);
+    storeLanes(tableRe, baseRe);
+    storeLanes(tableIm, baseIm);
+    fillPowers<R>(tableRe, tableIm, baseRe, baseIm);
+    tableRe += chunkSlots;
+    tableIm += chunkSlots;
   }
-  for (; g < spanBefore; ++g) {
-    double* re = tableRe + twiddleSlot(g, 1, R);
-    double* im = tableIm + twiddleSlot(g, 1, R);
-    *re = groupRe;
-    *im = groupIm;
-    fillPowers<R>(re, im, groupRe, groupIm);
+  for (; g < spanBefore; ++g, ++tableRe, ++tableIm) {
+    *tableRe = groupRe;
+    *tableIm = groupIm;
+    fillPowers<R>(tableRe, tableIm, groupRe, groupIm);
     advance();
   }
 }
-
-}  // namespace
 
 void fillTwiddleTable(int start, int spanBefore, int radix, double stepRe, double stepIm) {
   double* tableRe = twiddleRe + start;
@@ -89,6 +86,20 @@ void fillTwiddleTable(int start, int spanBefore, int radix, double stepRe, doubl
 #undef KAVOTREM_FAST_CASE
   }
   std::abort();
+}
+
+}  // namespace
+
+void fillTwiddleTables(const StagePlan& plan, const double stepRe[], const double stepIm[]) {
+  twiddleStart[2] = 0;  // stage 1 has one group and needs no twiddles
+  for (int s = 2; s <= plan.stageCount; ++s) {
+    twiddleStart[s + 1] =
+        twiddleStart[s] + twiddleTableSize(plan.spanBefore[s], plan.stageRadix[s]);
+  }
+  // The last stage first: its chain is the longest and its table needed last.
+  for (int s = plan.stageCount; s >= 2; --s) {
+    fillTwiddleTable(twiddleStart[s], plan.spanBefore[s], plan.stageRadix[s], stepRe[s], stepIm[s]);
+  }
 }
 
 }  // namespace kavotrem::fast

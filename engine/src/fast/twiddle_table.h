@@ -1,6 +1,10 @@
 // Twiddle tables of the passes: the twiddle vectors of all groups of a pass, in chunks of
 // laneCount neighbouring groups, so that the twiddles of the groups one vector of butterflies
 // serves lie side by side, and each chunk in one piece.
+//
+// Group g's twiddle base is g step rotations from 1 + 0i, its power k by k - 1 further
+// multiplications with the base: the same recurrences, in the same order per value, as when
+// each group builds its own vector.
 #pragma once
 
 #include "fast/lanes.h"
@@ -31,9 +35,11 @@ inline int twiddleTableSize(int spanBefore, int radix) {
   return twiddleChunkStart(spanBefore + laneCount - 1, radix);
 }
 
-// Fills the table of one pass, from slot start. Group g's twiddle base is g step rotations
-// from 1 + 0i, its power k by k - 1 further multiplications with the base: the same
-// recurrences, in the same order per value, as when each group builds its own vector.
-void fillTwiddleTable(int start, int spanBefore, int radix, double stepRe, double stepIm);
+// Where the table of stage s starts, slot s; set by fillTwiddleTables.
+extern int twiddleStart[planSlots + 1];
+
+// Lays out and fills the tables of stages 2 and later from their step rotations
+// stepRe[s], stepIm[s].
+void fillTwiddleTables(const StagePlan& plan, const double stepRe[], const double stepIm[]);
 
 }  // namespace kavotrem::fast
