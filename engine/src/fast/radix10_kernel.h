@@ -42,17 +42,15 @@ inline void radix5Block(T re[5], T im[5]) {
   im[4] = r1Im - g;
 }
 
-// Good-Thomas split 10 = 2 * 5: set A takes x[2m], set B takes x[(2m + 5) mod 10]; the sum
-// and difference at position m land at outputs 6m mod 10 and (6m + 5) mod 10.
-template <class T>
-inline void radix10Kernel(T re[10], T im[10]) {
-  T aRe[5] = {re[0], re[2], re[4], re[6], re[8]};
-  T aIm[5] = {im[0], im[2], im[4], im[6], im[8]};
-  T bRe[5] = {re[5], re[7], re[9], re[1], re[3]};
-  T bIm[5] = {im[5], im[7], im[9], im[1], im[3]};
-  radix5Block(aRe, aIm);
-  radix5Block(bRe, bIm);
+// Good-Thomas split 10 = 2 * 5: set A takes x[2m], set B takes x[(2m + 5) mod 10]
+// (radix10SetA/B); the sum and difference of their 5-point transforms at position m land at
+// outputs 6m mod 10 and (6m + 5) mod 10.
+inline constexpr int radix10SetA[5] = {0, 2, 4, 6, 8};
+inline constexpr int radix10SetB[5] = {5, 7, 9, 1, 3};
 
+template <class T>
+inline void radix10Combine(const T aRe[5], const T aIm[5], const T bRe[5], const T bIm[5], T re[10],
+                           T im[10]) {
   constexpr int sumSlot[5] = {0, 6, 2, 8, 4};
   constexpr int diffSlot[5] = {5, 1, 7, 3, 9};
   for (int m = 0; m < 5; ++m) {
@@ -61,6 +59,20 @@ inline void radix10Kernel(T re[10], T im[10]) {
     re[diffSlot[m]] = aRe[m] - bRe[m];
     im[diffSlot[m]] = aIm[m] - bIm[m];
   }
+}
+
+template <class T>
+inline void radix10Kernel(T re[10], T im[10]) {
+  T aRe[5], aIm[5], bRe[5], bIm[5];
+  for (int m = 0; m < 5; ++m) {
+    aRe[m] = re[radix10SetA[m]];
+    aIm[m] = im[radix10SetA[m]];
+    bRe[m] = re[radix10SetB[m]];
+    bIm[m] = im[radix10SetB[m]];
+  }
+  radix5Block(aRe, aIm);
+  radix5Block(bRe, bIm);
+  radix10Combine(aRe, aIm, bRe, bIm, re, im);
 }
 
 }  // namespace kavotrem::fast

@@ -35,6 +35,31 @@ inline void butterfly(T re[R], T im[R], const RotationTable& rotation) {
   }
 }
 
+// The butterfly of elements produced by element(k, re, im): for radices 8 and 10 the elements
+// of the first half-size block come first and go through it before the others are produced,
+// so that half as many values are live at once and they stay in registers.
+template <int R, class T, class Element>
+inline void butterflyOf(const Element& element, T re[R], T im[R], const RotationTable& rotation) {
+  if constexpr (R == 8) {
+    T evenRe[4], evenIm[4], oddRe[4], oddIm[4];
+    for (int m = 0; m < 4; ++m) element(2 * m, evenRe[m], evenIm[m]);
+    radix4Block(evenRe, evenIm);
+    for (int m = 0; m < 4; ++m) element(2 * m + 1, oddRe[m], oddIm[m]);
+    radix4Block(oddRe, oddIm);
+    radix8Combine(evenRe, evenIm, oddRe, oddIm, re, im);
+  } else if constexpr (R == 10) {
+    T aRe[5], aIm[5], bRe[5], bIm[5];
+    for (int m = 0; m < 5; ++m) element(radix10SetA[m], aRe[m], aIm[m]);
+    radix5Block(aRe, aIm);
+    for (int m = 0; m < 5; ++m) element(radix10SetB[m], bRe[m], bIm[m]);
+    radix5Block(bRe, bIm);
+    radix10Combine(aRe, aIm, bRe, bIm, re, im);
+  } else {
+    for (int k = 0; k < R; ++k) element(k, re[k], im[k]);
+    butterfly<R>(re, im, rotation);
+  }
+}
+
 // x times the twiddle t, grouped as in the step-by-step gather. Never applied to element 0,
 // nor to group 0 (multiplying by 1 + 0i would turn -0 into +0).
 template <class T, class W>
@@ -80,12 +105,12 @@ inline void firstStageRadix2Pair(int r, int lowCount, int spanAfter, const doubl
 template <int R, class T>
 inline void firstStageButterflies(int r, int spanAfter, const double* inRe, const double* inIm,
                                   double* outRe, double* outIm) {
+  const auto element = [&](int k, T& re, T& im) {
+    re = loadLanes<T>(inRe + k * spanAfter + r);
+    im = loadLanes<T>(inIm + k * spanAfter + r);
+  };
   T xr[R], xi[R];
-  for (int k = 0; k < R; ++k) {
-    xr[k] = loadLanes<T>(inRe + k * spanAfter + r);
-    xi[k] = loadLanes<T>(inIm + k * spanAfter + r);
-  }
-  butterfly<R>(xr, xi, rotationTables[1]);
+  butterflyOf<R>(element, xr, xi, rotationTables[1]);
   int k = 0;
   if constexpr (lanesOf<T> == laneCount && laneCount > 1) {
     double* re[laneCount];
@@ -120,19 +145,23 @@ inline void firstStageButterflies(int r, int spanAfter, const double* inRe, cons
 template <int R, class T, class Twiddles>
 inline void groupLaneButterfliesWith(double* re, double* im, int spanBefore, const Twiddles& tw,
                                      bool firstGroup, const RotationTable& rotation) {
-  T xr[R], xi[R];
-  xr[0] = loadLanes<T>(re);
-  xi[0] = loadLanes<T>(im);
-  for (int k = 1; k < R; ++k) {
+  // Element k, twiddled unless it is element 0 or in lane 0 of group 0.
+  const auto element = [&](int k, T& outRe, T& outIm) {
     const T a = loadLanes<T>(re + k * spanBefore);
     const T b = loadLanes<T>(im + k * spanBefore);
-    twiddle(xr[k], xi[k], a, b, tw.re(k), tw.im(k));
-    if (firstGroup) {
-      xr[k] = withLane0Of(a, xr[k]);
-      xi[k] = withLane0Of(b, xi[k]);
+    if (k == 0) {
+      outRe = a;
+      outIm = b;
+      return;
     }
-  }
-  butterfly<R>(xr, xi, rotation);
+    twiddle(outRe, outIm, a, b, tw.re(k), tw.im(k));
+    if (firstGroup) {
+      outRe = withLane0Of(a, outRe);
+      outIm = withLane0Of(b, outIm);
+    }
+  };
+  T xr[R], xi[R];
+  butterflyOf<R>(element, xr, xi, rotation);
   for (int k = 0; k < R; ++k) {
     storeLanes(re + k * spanBefore, xr[k]);
     storeLanes(im + k * spanBefore, xi[k]);
@@ -177,20 +206,23 @@ template <int R>
 inline void groupPairButterflies(double* re, double* im, int n, const double* twRe,
                                  const double* twIm, const RotationTable& rotation) {
   const auto pair = [n](const double* p) { return Lanes{p[0], p[1], p[n], p[n + 1]}; };
-  Lanes xr[R], xi[R];
-  xr[0] = pair(re);
-  xi[0] = pair(im);
-  for (int k = 1; k < R; ++k) {
+  const auto element = [&](int k, Lanes& outRe, Lanes& outIm) {
     const Lanes a = pair(re + k * 2);
     const Lanes b = pair(im + k * 2);
+    if (k == 0) {
+      outRe = a;
+      outIm = b;
+      return;
+    }
     const int t = (k - 1) * laneCount;
     const Lanes tr = {twRe[t], twRe[t + 1], twRe[t], twRe[t + 1]};
     const Lanes ti = {twIm[t], twIm[t + 1], twIm[t], twIm[t + 1]};
-    twiddle(xr[k], xi[k], a, b, tr, ti);
-    xr[k] = __builtin_shuffle(a, xr[k], LaneIndices{0, 5, 2, 7});
-    xi[k] = __builtin_shuffle(b, xi[k], LaneIndices{0, 5, 2, 7});
-  }
-  butterfly<R>(xr, xi, rotation);
+    twiddle(outRe, outIm, a, b, tr, ti);
+    outRe = __builtin_shuffle(a, outRe, LaneIndices{0, 5, 2, 7});
+    outIm = __builtin_shuffle(b, outIm, LaneIndices{0, 5, 2, 7});
+  };
+  Lanes xr[R], xi[R];
+  butterflyOf<R>(element, xr, xi, rotation);
   for (int k = 0; k < R; ++k) {
     storeLanes(re + k * 2, Lanes2{xr[k][0], xr[k][1]});
     storeLanes(re + k * 2 + n, Lanes2{xr[k][2], xr[k][3]});
