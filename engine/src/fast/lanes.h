@@ -111,4 +111,16 @@ inline void storeTransposed(const Lanes* x, double* const out[laneCount]) {
 #endif
 }
 
+#if defined(__AVX__)
+// The same for two vectors: x[0] and x[1] land side by side at out[l] + offset.
+inline void storeTransposedPair(const Lanes* x, double* const out[laneCount], int offset) {
+  const Lanes t0 = __builtin_shuffle(x[0], x[1], LaneIndices{0, 4, 2, 6});
+  const Lanes t1 = __builtin_shuffle(x[0], x[1], LaneIndices{1, 5, 3, 7});
+  storeLanes(out[0] + offset, Lanes2{t0[0], t0[1]});
+  storeLanes(out[1] + offset, Lanes2{t1[0], t1[1]});
+  storeLanes(out[2] + offset, Lanes2{t0[2], t0[3]});
+  storeLanes(out[3] + offset, Lanes2{t1[2], t1[3]});
+}
+#endif
+
 }  // namespace kavotrem::fast

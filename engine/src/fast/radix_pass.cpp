@@ -129,6 +129,13 @@ inline void firstStageButterflies(int r, int spanAfter, const double* inRe, cons
       storeTransposed(xr + k, reK);
       storeTransposed(xi + k, imK);
     }
+#if defined(__AVX__)
+    if (k + 2 <= R) {
+      storeTransposedPair(xr + k, re, k);
+      storeTransposedPair(xi + k, im, k);
+      k += 2;
+    }
+#endif
   }
   for (int l = 0; l < lanesOf<T>; ++l) {
     double* re = outRe + blockOfSource[r + l] * R;
