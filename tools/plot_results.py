@@ -2,6 +2,7 @@
 """Plots Kavotrem's measurements with gnuplot (found on PATH at run time).
 
   plot_results.py bench --binary build/bench/kavotrem_bench --out plots/ [--min-time 0.05]
+                  [--repetitions 5]
       runs the comparison benchmark, keeps its JSON as plots/bench.json and plots it
   plot_results.py json bench.json --out plots/
       plots a JSON file written earlier by the comparison benchmark
@@ -256,10 +257,12 @@ def plot_results_file(records, output):
     return [output]
 
 
-def run_benchmark(binary, json_path, min_time, benchmark_filter):
+def run_benchmark(binary, json_path, min_time, benchmark_filter, repetitions):
     command = [str(binary), f"--benchmark_out={json_path}", "--benchmark_out_format=json"]
     if min_time is not None:
         command.append(f"--benchmark_min_time={min_time}")
+    if repetitions is not None:
+        command.append(f"--benchmark_repetitions={repetitions}")
     if benchmark_filter is not None:
         command.append(f"--benchmark_filter={benchmark_filter}")
     try:
@@ -279,6 +282,8 @@ def parse_arguments(argv):
     bench.add_argument("--binary", required=True, type=Path, help="the benchmark program")
     bench.add_argument("--min-time", help="seconds per row (--benchmark_min_time)")
     bench.add_argument("--filter", help="rows to run (--benchmark_filter regex)")
+    bench.add_argument("--repetitions", type=int,
+                       help="runs of every row, averaged (--benchmark_repetitions)")
     from_json = modes.add_parser("json", help="plot a benchmark JSON file")
     from_json.add_argument("file", type=Path)
     results = modes.add_parser("results", help="plot a kavotrem result file")
@@ -300,7 +305,8 @@ def main(argv=None):
         else:
             json_path = arguments.file if arguments.mode == "json" else out_dir / "bench.json"
             if arguments.mode == "bench":
-                run_benchmark(arguments.binary, json_path, arguments.min_time, arguments.filter)
+                run_benchmark(arguments.binary, json_path, arguments.min_time, arguments.filter,
+                              arguments.repetitions)
             data = load_benchmark_json(json_path)
             written = plot_benchmark(data, out_dir) + [write_table(data, out_dir / "table.md")]
     except PlotError as error:

@@ -107,10 +107,12 @@ class PlotResultsTest(unittest.TestCase):
             """))
         binary.chmod(0o755)
         out = self.tmp / "plots"
-        done = run_script("bench", "--binary", binary, "--out", out, "--min-time", "0.01")
+        done = run_script("bench", "--binary", binary, "--out", out, "--min-time", "0.01",
+                          "--repetitions", "3")
         self.assertEqual(done.returncode, 0, done.stderr)
         arguments = (self.tmp / "arguments").read_text().split("\n")
         self.assertIn("--benchmark_min_time=0.01", arguments)
+        self.assertIn("--benchmark_repetitions=3", arguments)
         self.assertIn("--benchmark_out_format=json", arguments)
         self.assertTrue((out / "bench.json").is_file())
         self.assertPng(out / "mflops.png")
