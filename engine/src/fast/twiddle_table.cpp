@@ -11,7 +11,7 @@ int twiddleStart[planSlots + 1];
 
 namespace {
 
-// Powers 2..R-1 of the bases of one chunk's groups (or of one group): lane by lane the same
+// Powers 2..R-1 of the bases of one chunk's groups: lane by lane the same
 // chain, kept in registers; re/im point at the slots of power 1.
 template <int R, class T>
 inline void fillPowers(double* re, double* im, T baseRe, T baseIm) {
@@ -26,37 +26,28 @@ inline void fillPowers(double* re, double* im, T baseRe, T baseIm) {
 }
 
 // The group chain runs in registers, and each chunk's powers start as soon as its bases are
-// known, so that they overlap the rest of the chain.
+// known, so that they overlap the rest of the chain. The last groups take a whole chunk too:
+// its lanes past the last group continue the chain into slots that are never read.
 template <int R>
 void fillTwiddleTableOf(double* tableRe, double* tableIm, int spanBefore, double stepRe,
                         double stepIm) {
   double groupRe = 1.0;
   double groupIm = 0.0;
-  const auto advance = [&] {
-    const double nextRe = stepRe * groupRe - stepIm * groupIm;
-    groupIm = stepIm * groupRe + stepRe * groupIm;
-    groupRe = nextRe;
-  };
   constexpr int chunkSlots = laneCount * (R - 1);
-  int g = 0;
-  for (; g + laneCount <= spanBefore; g += laneCount) {
+  for (int g = 0; g < spanBefore; g += laneCount) {
     Lanes baseRe, baseIm;
     for (int l = 0; l < laneCount; ++l) {
       baseRe[l] = groupRe;
       baseIm[l] = groupIm;
-      advance();
+      const double nextRe = stepRe * groupRe - stepIm * groupIm;
+      groupIm = stepIm * groupRe + stepRe * groupIm;
+      groupRe = nextRe;
     }
     storeLanes(tableRe, baseRe);
     storeLanes(tableIm, baseIm);
     fillPowers<R>(tableRe, tableIm, baseRe, baseIm);
     tableRe += chunkSlots;
     tableIm += chunkSlots;
-  }
-  for (; g < spanBefore; ++g, ++tableRe, ++tableIm) {
-    *tableRe = groupRe;
-    *tableIm = groupIm;
-    fillPowers<R>(tableRe, tableIm, groupRe, groupIm);
-    advance();
   }
 }
 
