@@ -18,9 +18,8 @@ void mixedRadixFft(std::int16_t n, const double* inRe, const double* inIm, doubl
   buildStagePlan(plan, n);
 
   // A library call does not overlap the work around it (it waits for what runs before it, and
-  // what follows waits for it), so all calls come first. Then the recurrences, whose serial
-  // chains overlap one another and the first pass: the rotation tables the kernels read, then
-  // the twiddle tables.
+  // what follows waits for it), so all calls come first, then the recurrences: the rotation
+  // tables the kernels read, then the twiddle tables.
   const int stageCount = plan.stageCount;
   for (int s = 1; s <= stageCount; ++s) makeLibraryCalls(s, plan.spanBefore[s], plan.stageRadix[s]);
   for (int s = 1; s <= stageCount; ++s) {

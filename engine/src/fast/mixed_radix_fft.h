@@ -6,7 +6,9 @@
 //   of a block, whose elements and twiddles are consecutive in memory; with two groups, the
 //   two groups of two blocks.
 // - A butterfly's values live in locals, not in module-level work vectors; the kernels are
-//   laid out per radix (the odd-radix kernel per prime).
+//   laid out per radix (the odd-radix kernel per prime). Radix-8 and radix-10 butterflies
+//   load, twiddle and transform the elements of their first 4- or 5-point block before they
+//   load the others, so that their values fit in registers.
 // - The input permutation is fused into the first stage, which reads each butterfly straight
 //   from the input positions the copy would have moved to its place. A radix-2 first stage
 //   runs two vectors of butterflies whose outputs are neighbouring blocks and writes them by
@@ -15,18 +17,18 @@
 //   first: a call does not overlap the work around it. Then come the recurrences: the
 //   rotation tables the kernels read (entries beyond 1 are not stored for the radices whose
 //   kernels never read them) and a twiddle table of all groups of each pass, which all its
-//   blocks share, from the last pass back; the independent chains of different passes and
-//   groups overlap one another. A pass with one chunk of groups keeps its twiddles in registers
-//   for all its blocks.
+//   blocks share, from the last pass back, each chunk's powers as soon as its group bases are
+//   known. A pass with one chunk of groups keeps its twiddles in registers for all its blocks.
 //
 // Why every bit stays in place: every value is produced by the same IEEE operations on the
 // same operands in the same grouping and order as in the step-by-step engine. Lanes of a
 // vector round exactly like scalars; the group twiddles come from the same chain of step
 // rotations and the powers from the same chain of multiplications per group; group 0 and
 // element 0 are still never multiplied (their lanes keep the plain value); the odd-radix sums
-// accumulate in the same order; the permutation only moves values. Only the order in which
-// independent values are computed, and where they are kept, change. Every pass still makes its
-// four library calls with the same angles, and every call recomputes pi and the plan.
+// accumulate in the same order; the permutation only moves values. Where a pass's last chunk
+// of groups is partly empty, its empty lanes continue the chains into slots nothing reads. Only the
+// order in which independent values are computed, and where they are kept, change. Every pass still
+// makes its four library calls with the same angles, and every call recomputes pi and the plan.
 #pragma once
 
 #include <cstdint>
