@@ -42,15 +42,20 @@ inline void radix5Block(T re[5], T im[5]) {
   im[4] = r1Im - g;
 }
 
-// Good-Thomas split 10 = 2 * 5: set A takes x[2m], set B takes x[(2m + 5) mod 10]
-// (radix10SetA/B); the sum and difference of their 5-point transforms at position m land at
-// outputs 6m mod 10 and (6m + 5) mod 10.
-inline constexpr int radix10SetA[5] = {0, 2, 4, 6, 8};
-inline constexpr int radix10SetB[5] = {5, 7, 9, 1, 3};
+// Good-Thomas split 10 = 2 * 5: set A takes x[2m], set B takes x[(2m + 5) mod 10]; the sum
+// and difference at position m land at outputs 6m mod 10 and (6m + 5) mod 10 of re/im[0..9].
+// element(k, re, im) produces input element k; set A is produced and transformed before set B
+// is produced, so that half as many values are live at once and they stay in registers.
+template <class T, class Element>
+inline void radix10Kernel(const Element& element, T re[10], T im[10]) {
+  constexpr int setA[5] = {0, 2, 4, 6, 8};
+  constexpr int setB[5] = {5, 7, 9, 1, 3};
+  T aRe[5], aIm[5], bRe[5], bIm[5];
+  for (int m = 0; m < 5; ++m) element(setA[m], aRe[m], aIm[m]);
+  radix5Block(aRe, aIm);
+  for (int m = 0; m < 5; ++m) element(setB[m], bRe[m], bIm[m]);
+  radix5Block(bRe, bIm);
 
-template <class T>
-inline void radix10Combine(const T aRe[5], const T aIm[5], const T bRe[5], const T bIm[5], T re[10],
-                           T im[10]) {
   constexpr int sumSlot[5] = {0, 6, 2, 8, 4};
   constexpr int diffSlot[5] = {5, 1, 7, 3, 9};
   for (int m = 0; m < 5; ++m) {
@@ -59,20 +64,6 @@ inline void radix10Combine(const T aRe[5], const T aIm[5], const T bRe[5], const
     re[diffSlot[m]] = aRe[m] - bRe[m];
     im[diffSlot[m]] = aIm[m] - bIm[m];
   }
-}
-
-template <class T>
-inline void radix10Kernel(T re[10], T im[10]) {
-  T aRe[5], aIm[5], bRe[5], bIm[5];
-  for (int m = 0; m < 5; ++m) {
-    aRe[m] = re[radix10SetA[m]];
-    aIm[m] = im[radix10SetA[m]];
-    bRe[m] = re[radix10SetB[m]];
-    bIm[m] = im[radix10SetB[m]];
-  }
-  radix5Block(aRe, aIm);
-  radix5Block(bRe, bIm);
-  radix10Combine(aRe, aIm, bRe, bIm, re, im);
 }
 
 }  // namespace kavotrem::fast

@@ -22,11 +22,19 @@ inline void radix4Block(T re[4], T im[4]) {
   im[3] = e02 - d31;
 }
 
-// The radix-2 step of the 8-point transform: the odd elements' 4-point transform rotated by
-// exp(-2pi i k/8), then one sum and one difference per output pair.
-template <class T>
-inline void radix8Combine(const T evenRe[4], const T evenIm[4], T oddRe[4], T oddIm[4], T re[8],
-                          T im[8]) {
+// Radix-2 decimation in time: 4-point transforms of the even and the odd elements, the odd
+// ones rotated by exp(-2pi i k/8), then one sum and one difference per output pair into
+// re/im[0..7]. element(k, re, im) produces input element k; the even elements are produced and
+// transformed before the odd ones are produced, so that half as many values are live at once
+// and they stay in registers.
+template <class T, class Element>
+inline void radix8Kernel(const Element& element, T re[8], T im[8]) {
+  T evenRe[4], evenIm[4], oddRe[4], oddIm[4];
+  for (int m = 0; m < 4; ++m) element(2 * m, evenRe[m], evenIm[m]);
+  radix4Block(evenRe, evenIm);
+  for (int m = 0; m < 4; ++m) element(2 * m + 1, oddRe[m], oddIm[m]);
+  radix4Block(oddRe, oddIm);
+
   const T or1 = oddRe[1], oi1 = oddIm[1];
   oddRe[1] = (oi1 + or1) * r8Diag;
   oddIm[1] = (oi1 - or1) * r8Diag;
@@ -43,18 +51,6 @@ inline void radix8Combine(const T evenRe[4], const T evenIm[4], T oddRe[4], T od
     re[k + 4] = evenRe[k] - oddRe[k];
     im[k + 4] = evenIm[k] - oddIm[k];
   }
-}
-
-// Radix-2 decimation in time: 4-point transforms of the even and the odd elements, combined.
-template <class T>
-inline void radix8Kernel(T re[8], T im[8]) {
-  T evenRe[4] = {re[0], re[2], re[4], re[6]};
-  T evenIm[4] = {im[0], im[2], im[4], im[6]};
-  T oddRe[4] = {re[1], re[3], re[5], re[7]};
-  T oddIm[4] = {im[1], im[3], im[5], im[7]};
-  radix4Block(evenRe, evenIm);
-  radix4Block(oddRe, oddIm);
-  radix8Combine(evenRe, evenIm, oddRe, oddIm, re, im);
 }
 
 }  // namespace kavotrem::fast

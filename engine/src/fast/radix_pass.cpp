@@ -15,48 +15,28 @@
 namespace kavotrem::fast {
 namespace {
 
-// The R-point transform of one butterfly per lane; radix 1 is the identity.
-template <int R, class T>
-inline void butterfly(T re[R], T im[R], const RotationTable& rotation) {
-  if constexpr (R == 2) {
-    radix2Butterfly(re, im);
-  } else if constexpr (R == 3) {
-    radix3Butterfly(re, im);
-  } else if constexpr (R == 4) {
-    radix4Butterfly(re, im);
-  } else if constexpr (R == 5) {
-    radix5Butterfly(re, im);
-  } else if constexpr (R == 8) {
-    radix8Kernel(re, im);
-  } else if constexpr (R == 10) {
-    radix10Kernel(re, im);
-  } else if constexpr (R > 1) {
-    oddRadixKernel<R>(re, im, rotation);
-  }
-}
-
-// The butterfly of elements produced by element(k, re, im): for radices 8 and 10 the elements
-// of the first half-size block come first and go through it before the others are produced,
-// so that half as many values are live at once and they stay in registers.
+// The R-point transform of one butterfly per lane of the elements element(k, re, im)
+// produces, into re/im; radix 1 is the identity. The radix-8 and radix-10 kernels produce the
+// elements themselves, half a butterfly at a time.
 template <int R, class T, class Element>
 inline void butterflyOf(const Element& element, T re[R], T im[R], const RotationTable& rotation) {
   if constexpr (R == 8) {
-    T evenRe[4], evenIm[4], oddRe[4], oddIm[4];
-    for (int m = 0; m < 4; ++m) element(2 * m, evenRe[m], evenIm[m]);
-    radix4Block(evenRe, evenIm);
-    for (int m = 0; m < 4; ++m) element(2 * m + 1, oddRe[m], oddIm[m]);
-    radix4Block(oddRe, oddIm);
-    radix8Combine(evenRe, evenIm, oddRe, oddIm, re, im);
+    radix8Kernel(element, re, im);
   } else if constexpr (R == 10) {
-    T aRe[5], aIm[5], bRe[5], bIm[5];
-    for (int m = 0; m < 5; ++m) element(radix10SetA[m], aRe[m], aIm[m]);
-    radix5Block(aRe, aIm);
-    for (int m = 0; m < 5; ++m) element(radix10SetB[m], bRe[m], bIm[m]);
-    radix5Block(bRe, bIm);
-    radix10Combine(aRe, aIm, bRe, bIm, re, im);
+    radix10Kernel(element, re, im);
   } else {
     for (int k = 0; k < R; ++k) element(k, re[k], im[k]);
-    butterfly<R>(re, im, rotation);
+    if constexpr (R == 2) {
+      radix2Butterfly(re, im);
+    } else if constexpr (R == 3) {
+      radix3Butterfly(re, im);
+    } else if constexpr (R == 4) {
+      radix4Butterfly(re, im);
+    } else if constexpr (R == 5) {
+      radix5Butterfly(re, im);
+    } else if constexpr (R > 1) {
+      oddRadixKernel<R>(re, im, rotation);
+    }
   }
 }
 

@@ -1,6 +1,5 @@
 #include "fast/twiddle_table.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace kavotrem::fast {
