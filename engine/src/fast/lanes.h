@@ -23,7 +23,6 @@ inline constexpr int laneBytes = 16;
 
 typedef double Lanes __attribute__((vector_size(laneBytes)));
 typedef double Lanes2 __attribute__((vector_size(16)));
-typedef long long LaneIndices __attribute__((vector_size(laneBytes)));
 // The same vectors at any double's address, for loads and stores of neighbouring elements.
 typedef double LanesInMemory
     __attribute__((vector_size(laneBytes), aligned(alignof(double)), may_alias));
@@ -83,39 +82,38 @@ inline T withLane0Of(T x, T v) {
 #if defined(__AVX__)
 template <>
 inline Lanes withLane0Of(Lanes x, Lanes v) {
-  return __builtin_shuffle(x, v, LaneIndices{0, 5, 6, 7});
+  return __builtin_shufflevector(x, v, 0, 5, 6, 7);
 }
 #endif
 
 template <>
 inline Lanes2 withLane0Of(Lanes2 x, Lanes2 v) {
-  typedef long long Lanes2Indices __attribute__((vector_size(16)));
-  return __builtin_shuffle(x, v, Lanes2Indices{0, 3});
+  return __builtin_shufflevector(x, v, 0, 3);
 }
 
 // Stores x[k0 + m] (m = 0..laneCount-1, one vector per element, lanes = butterflies) so that
 // butterfly l's elements land side by side at out[l]: a transposition, then one store per lane.
 inline void storeTransposed(const Lanes* x, double* const out[laneCount]) {
 #if defined(__AVX__)
-  const Lanes t0 = __builtin_shuffle(x[0], x[1], LaneIndices{0, 4, 2, 6});
-  const Lanes t1 = __builtin_shuffle(x[0], x[1], LaneIndices{1, 5, 3, 7});
-  const Lanes t2 = __builtin_shuffle(x[2], x[3], LaneIndices{0, 4, 2, 6});
-  const Lanes t3 = __builtin_shuffle(x[2], x[3], LaneIndices{1, 5, 3, 7});
-  storeLanes(out[0], __builtin_shuffle(t0, t2, LaneIndices{0, 1, 4, 5}));
-  storeLanes(out[1], __builtin_shuffle(t1, t3, LaneIndices{0, 1, 4, 5}));
-  storeLanes(out[2], __builtin_shuffle(t0, t2, LaneIndices{2, 3, 6, 7}));
-  storeLanes(out[3], __builtin_shuffle(t1, t3, LaneIndices{2, 3, 6, 7}));
+  const Lanes t0 = __builtin_shufflevector(x[0], x[1], 0, 4, 2, 6);
+  const Lanes t1 = __builtin_shufflevector(x[0], x[1], 1, 5, 3, 7);
+  const Lanes t2 = __builtin_shufflevector(x[2], x[3], 0, 4, 2, 6);
+  const Lanes t3 = __builtin_shufflevector(x[2], x[3], 1, 5, 3, 7);
+  storeLanes(out[0], __builtin_shufflevector(t0, t2, 0, 1, 4, 5));
+  storeLanes(out[1], __builtin_shufflevector(t1, t3, 0, 1, 4, 5));
+  storeLanes(out[2], __builtin_shufflevector(t0, t2, 2, 3, 6, 7));
+  storeLanes(out[3], __builtin_shufflevector(t1, t3, 2, 3, 6, 7));
 #else
-  storeLanes(out[0], __builtin_shuffle(x[0], x[1], LaneIndices{0, 2}));
-  storeLanes(out[1], __builtin_shuffle(x[0], x[1], LaneIndices{1, 3}));
+  storeLanes(out[0], __builtin_shufflevector(x[0], x[1], 0, 2));
+  storeLanes(out[1], __builtin_shufflevector(x[0], x[1], 1, 3));
 #endif
 }
 
 #if defined(__AVX__)
 // The same for two vectors: x[0] and x[1] land side by side at out[l] + offset.
 inline void storeTransposedPair(const Lanes* x, double* const out[laneCount], int offset) {
-  const Lanes t0 = __builtin_shuffle(x[0], x[1], LaneIndices{0, 4, 2, 6});
-  const Lanes t1 = __builtin_shuffle(x[0], x[1], LaneIndices{1, 5, 3, 7});
+  const Lanes t0 = __builtin_shufflevector(x[0], x[1], 0, 4, 2, 6);
+  const Lanes t1 = __builtin_shufflevector(x[0], x[1], 1, 5, 3, 7);
   storeLanes(out[0] + offset, Lanes2{t0[0], t0[1]});
   storeLanes(out[1] + offset, Lanes2{t1[0], t1[1]});
   storeLanes(out[2] + offset, Lanes2{t0[2], t0[3]});

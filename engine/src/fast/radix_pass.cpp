@@ -205,8 +205,8 @@ inline void groupPairButterflies(double* re, double* im, int n, const double* tw
     const Lanes tr = {twRe[t], twRe[t + 1], twRe[t], twRe[t + 1]};
     const Lanes ti = {twIm[t], twIm[t + 1], twIm[t], twIm[t + 1]};
     twiddle(outRe, outIm, a, b, tr, ti);
-    outRe = __builtin_shuffle(a, outRe, LaneIndices{0, 5, 2, 7});
-    outIm = __builtin_shuffle(b, outIm, LaneIndices{0, 5, 2, 7});
+    outRe = __builtin_shufflevector(a, outRe, 0, 5, 2, 7);
+    outIm = __builtin_shufflevector(b, outIm, 0, 5, 2, 7);
   };
   Lanes xr[R], xi[R];
   butterflyOf<R>(element, xr, xi, rotation);
