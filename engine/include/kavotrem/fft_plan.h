@@ -1,0 +1,92 @@
+// Kavotrem's plan: a transform length planned once, executed any number of times, from any
+// number of threads at once.
+//
+//   kavotrem::FftPlan plan(1000);           // throws std::invalid_argument on a bad length
+//   plan.forward(inRe, inIm, outRe, outIm);  // same doubles as kavotrem::mixedRadixFft(1000, ...)
+//
+// What is computed. forward: the unscaled forward DFT in natural order,
+//   out[k] = sum over j = 0..n-1 of in[j] * exp(-2*pi*i*j*k/n),   k = 0..n-1.
+// inverse: the unscaled inverse, out[k] = sum over j of in[j] * exp(+2*pi*i*j*k/n), computed as
+// the forward transform with real and imaginary parts exchanged on input and on output (which is
+// exactly that sum), so its bits follow from the forward ones. inverse(forward(x)) is n * x up
+// to rounding: multiply by 1.0 / n (or divide by n) to get x back.
+//
+// Lengths. 1..32767 whose prime factors are all at most 37 (isSupportedLength). The constructor
+// rejects any other length by throwing std::invalid_argument whose message names the length and
+// the reason. Construction may allocate (the tables live in shared storage); executing never
+// allocates, never throws and touches no state outside its arguments.
+//
+// Layout. Split arrays (real parts in *Re, imaginary parts in *Im) or interleaved
+// std::complex<double>, each of at least n elements; a batch of count signals, signal j starting
+// distance elements after signal j - 1 (distance >= n), in and out alike. No alignment is needed.
+//
+// Aliasing. In place (out == in, both arrays of a split pair) works and gives the same bits as
+// out of place. Outputs that partly overlap the inputs, or each other, are not allowed.
+//
+// Threads. A plan is immutable after construction: any number of threads may execute the same
+// plan or different plans at the same time. Copies share their tables and are cheap.
+//
+// Accuracy. The rms error relative to the exact DFT is about 1e-14 to 1.4e-13, set by the
+// engine's 14-digit kernel constants and its recurrences for twiddles and rotations.
+//
+// Reproducibility. The results are defined to the last bit: the same length and input give the
+// same doubles whatever the alignment of the arrays, the batch size or the thread count, on every
+// supported build, as long as the arithmetic is IEEE-754 double with round-to-nearest and the
+// caller has not switched on flush-to-zero or denormals-are-zero.
+#pragma once
+
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace kavotrem {
+
+// The largest transform length.
+inline constexpr std::int64_t maxFftLength = 32767;
+
+// Whether n is 1..maxFftLength with every prime factor at most 37.
+[[nodiscard]] bool isSupportedLength(std::int64_t n) noexcept;
+
+// The smallest supported length >= n (1 for n <= 1). Throws std::invalid_argument when there is
+// none, that is for n above the largest supported length (32760).
+[[nodiscard]] std::int64_t nextSupportedLength(std::int64_t n);
+
+// A batch of transforms: count signals, each distance elements after the one before
+// (distance >= the plan's length), spread over threads threads (0: one per core). Results do
+// not depend on the thread count.
+struct FftBatch {
+  std::size_t count = 1;
+  std::size_t distance = 0;
+  int threads = 1;
+};
+
+class FftPlan {
+ public:
+  explicit FftPlan(std::int64_t n);
+
+  [[nodiscard]] std::int64_t size() const noexcept;
+
+  void forward(const double* inRe, const double* inIm, double* outRe,
+               double* outIm) const noexcept;
+  void inverse(const double* inRe, const double* inIm, double* outRe,
+               double* outIm) const noexcept;
+  void forward(const std::complex<double>* in, std::complex<double>* out) const noexcept;
+  void inverse(const std::complex<double>* in, std::complex<double>* out) const noexcept;
+
+  void forward(const double* inRe, const double* inIm, double* outRe, double* outIm,
+               const FftBatch& batch) const noexcept;
+  void inverse(const double* inRe, const double* inIm, double* outRe, double* outIm,
+               const FftBatch& batch) const noexcept;
+  void forward(const std::complex<double>* in, std::complex<double>* out,
+               const FftBatch& batch) const noexcept;
+  void inverse(const std::complex<double>* in, std::complex<double>* out,
+               const FftBatch& batch) const noexcept;
+
+  struct Tables;  // the planned length's tables; defined by the engine
+
+ private:
+  std::shared_ptr<const Tables> tables_;
+};
+
+}  // namespace kavotrem
