@@ -3,14 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "kavotrem/mixed_radix_fft.h"
+#include "stage_radices.h"
 
 namespace kavotrem {
 namespace {
-
-// Radices with kernels of their own, at positions 1..6; searched from 10 down to 2.
-constexpr std::int16_t radixTable[7] = {0, 2, 3, 4, 5, 8, 10};
 
 // Divides m by the constant radix r as often as r divides it, appending each r to the found
 // list; false once m is 1. A constant divisor lets the compiler test divisibility by a
@@ -23,6 +22,14 @@ bool takeRadix(std::int16_t& m, std::int16_t found[planSlots], std::int16_t& cou
     if (m <= 1) return false;
   }
   return true;
+}
+
+// The table radices from position radixTableSize down to 1, each as often as it divides; stops
+// as soon as nothing is left.
+template <std::size_t... I>
+void takeTableRadices(std::int16_t& m, std::int16_t found[planSlots], std::int16_t& count,
+                      std::index_sequence<I...>) {
+  (takeRadix<radixTable[radixTableSize - I]>(m, found, count) && ...);
 }
 
 [[noreturn]] void rejectLength(const char* format, int value) {
@@ -42,11 +49,7 @@ std::int16_t factorLength(std::int16_t n, std::int16_t stageRadix[planSlots]) {
   if (n == 1) {
     found[++count] = 1;
   } else {
-    // Table radices, largest first (position 6 down to 1), each as often as it divides; stops
-    // as soon as nothing is left.
-    takeRadix<radixTable[6]>(m, found, count) && takeRadix<radixTable[5]>(m, found, count) &&
-        takeRadix<radixTable[4]>(m, found, count) && takeRadix<radixTable[3]>(m, found, count) &&
-        takeRadix<radixTable[2]>(m, found, count) && takeRadix<radixTable[1]>(m, found, count);
+    takeTableRadices(m, found, count, std::make_index_sequence<radixTableSize>{});
 
     // A trailing 2 and the latest 8 become 4 and 4: two radix-4 stages are cheaper.
     if (count > 0 && found[count] == 2) {

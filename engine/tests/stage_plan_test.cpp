@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rejected_lengths.h"
+#include "stage_radices.h"
 #include "test_lengths.h"
 
 namespace kavotrem {
@@ -98,10 +99,6 @@ TEST(StagePlanTest, WorkedPlans) {
   }
 }
 
-bool isTableRadix(int radix) {
-  return radix == 2 || radix == 3 || radix == 4 || radix == 5 || radix == 8 || radix == 10;
-}
-
 // Every admissible length gets a plan the passes can run: radices they have butterflies for,
 // spans that multiply out to n, the primes above 5 first and largest first, at most 9 stages.
 TEST(StagePlanTest, EveryAdmissibleLengthHasAConsistentPlan) {
@@ -119,11 +116,11 @@ TEST(StagePlanTest, EveryAdmissibleLengthHasAConsistentPlan) {
     for (int s = 1; s <= plan.stageCount; ++s) {
       const int radix = plan.stageRadix[s];
       EXPECT_EQ(factorRadix[s], radix);
-      if (isTableRadix(radix)) {
+      if (hasOwnKernel(radix)) {
         inTablePart = true;
       } else {
         EXPECT_FALSE(inTablePart) << "prime " << radix << " after a table radix";
-        if (s > 1 && !isTableRadix(plan.stageRadix[s - 1])) {
+        if (s > 1 && !hasOwnKernel(plan.stageRadix[s - 1])) {
           EXPECT_LE(radix, plan.stageRadix[s - 1]);
         }
       }

@@ -8,6 +8,7 @@
 #include "reference/radix10_kernel.h"
 #include "reference/radix8_kernel.h"
 #include "reference/work_storage.h"
+#include "stage_radices.h"
 
 namespace kavotrem::reference {
 namespace {
@@ -53,79 +54,30 @@ void radix3Butterfly() {
   workIm[2] = mi - t2;
 }
 
-void radix4Butterfly() {
-  const double zr0 = workRe[0], zr1 = workRe[1], zr2 = workRe[2], zr3 = workRe[3];
-  const double zi0 = workIm[0], zi1 = workIm[1], zi2 = workIm[2], zi3 = workIm[3];
-  const double sr02 = zr2 + zr0, si02 = zi2 + zi0;
-  const double dr02 = zr0 - zr2, di02 = zi0 - zi2;
-  const double di13 = zi1 - zi3, dr31 = zr3 - zr1;
-  const double sr13 = zr1 + zr3;
-  workRe[0] = sr13 + sr02;
-  const double si13 = zi1 + zi3;
-  workIm[0] = si13 + si02;
-  workRe[2] = sr02 - sr13;
-  workIm[2] = si02 - si13;
-  workRe[1] = di13 + dr02;
-  workIm[1] = dr31 + di02;
-  workRe[3] = dr02 - di13;
-  workIm[3] = di02 - dr31;
-}
-
-// Sine terms e/f from the pair differences, cosine terms m/h from the pair sums; the common
-// part mr = sr * r5CosMean + X[0] equals zr0 plus sr times the mean of the two cosines.
-void radix5Butterfly() {
-  const double zr0 = workRe[0], zr1 = workRe[1], zr2 = workRe[2], zr3 = workRe[3], zr4 = workRe[4];
-  const double zi0 = workIm[0], zi1 = workIm[1], zi2 = workIm[2], zi3 = workIm[3], zi4 = workIm[4];
-  const double di32 = zi3 - zi2, di14 = zi1 - zi4;
-  const double e1 = -((di32 + di14) * r5Sin1);
-  const double e2 = e1 + di32 * r5SinSum;
-  const double dr32 = zr3 - zr2, dr14 = zr1 - zr4;
-  const double f1 = (dr32 + dr14) * r5Sin1;
-  const double f2 = f1 - dr32 * r5SinSum;
-  const double e3 = e1 - di14 * r5SinDiff;
-  const double f3 = f1 + dr14 * r5SinDiff;
-  const double sr23 = zr2 + zr3, sr14 = zr1 + zr4, sr = sr23 + sr14;
-  workRe[0] = sr + zr0;
-  const double mr = sr * r5CosMean + workRe[0];
-  const double hr = (sr14 - sr23) * r5CosHalfDiff;
-  const double si23 = zi2 + zi3, si14 = zi1 + zi4, si = si23 + si14;
-  workIm[0] = si + zi0;
-  const double mi = si * r5CosMean + workIm[0];
-  const double hi = (si14 - si23) * r5CosHalfDiff;
-  workRe[1] = (mr + hr) + e2;
-  workIm[1] = (mi + hi) + f2;
-  workRe[2] = e3 + (mr - hr);
-  workIm[2] = f3 + (mi - hi);
-  workRe[3] = (mr - hr) - e3;
-  workIm[3] = (mi - hi) - f3;
-  workRe[4] = (mr + hr) - e2;
-  workIm[4] = (mi + hi) - f2;
+// The radix-4 and radix-5 butterflies are radix4Block and radix5Block on the work vectors: the
+// two forms differ only in the order of the operands of additions and multiplications, which
+// round alike.
+template <int R>
+void butterflyOf() {
+  if constexpr (R == 2) {
+    radix2Butterfly();
+  } else if constexpr (R == 3) {
+    radix3Butterfly();
+  } else if constexpr (R == 4) {
+    radix4Block(workRe, workIm);
+  } else if constexpr (R == 5) {
+    radix5Block(workRe, workIm);
+  } else if constexpr (R == 8) {
+    radix8Kernel();
+  } else if constexpr (R == 10) {
+    radix10Kernel();
+  } else {
+    oddRadixKernel(R);
+  }
 }
 
 void butterfly(std::int16_t radix) {
-  switch (radix) {
-    case 2:
-      radix2Butterfly();
-      break;
-    case 3:
-      radix3Butterfly();
-      break;
-    case 4:
-      radix4Butterfly();
-      break;
-    case 5:
-      radix5Butterfly();
-      break;
-    case 8:
-      radix8Kernel();
-      break;
-    case 10:
-      radix10Kernel();
-      break;
-    default:
-      oddRadixKernel(radix);
-      break;
-  }
+  withStageRadix(radix, [](auto r) { butterflyOf<r>(); });
 }
 
 // Element 0 is copied as it is (no multiplication by 1 + 0i, which would turn -0 into +0).
