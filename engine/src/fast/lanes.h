@@ -5,15 +5,26 @@
 // width changes the schedule only, never a bit; shuffles and selects only move values. The
 // width follows the instruction set the build targets: 4 lanes with AVX, 2 with the SSE2 of
 // every x86-64. HalfLanes (2 lanes with AVX, else a plain double) takes remainders.
+//
+// Whatever depends on the width (the lanes, the twiddle layout, the passes) lives in the inline
+// namespace KAVOTREM_FAST_WIDTH, named by the width: code compiled for another width links
+// against other names instead of silently mixing two definitions of one.
 #pragma once
 
 #include <type_traits>
 
+#if defined(__AVX__)
+#define KAVOTREM_FAST_WIDTH width256
+#else
+#define KAVOTREM_FAST_WIDTH width128
+#endif
+
 // Lane vectors pass by value only between inline functions of one translation unit; GCC's note
 // that such a call would change the ABI across instruction sets does not concern them.
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-namespace kavotrem::fast {
+namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
 
 #if defined(__AVX__)
 inline constexpr int laneBytes = 32;
@@ -109,16 +120,21 @@ inline void storeTransposed(const Lanes* x, double* const out[laneCount]) {
 #endif
 }
 
-#if defined(__AVX__)
 // The same for two vectors: x[0] and x[1] land side by side at out[l] + offset.
 inline void storeTransposedPair(const Lanes* x, double* const out[laneCount], int offset) {
+#if defined(__AVX__)
   const Lanes t0 = __builtin_shufflevector(x[0], x[1], 0, 4, 2, 6);
   const Lanes t1 = __builtin_shufflevector(x[0], x[1], 1, 5, 3, 7);
   storeLanes(out[0] + offset, Lanes2{t0[0], t0[1]});
   storeLanes(out[1] + offset, Lanes2{t1[0], t1[1]});
   storeLanes(out[2] + offset, Lanes2{t0[2], t0[3]});
   storeLanes(out[3] + offset, Lanes2{t1[2], t1[3]});
-}
+#else
+  storeLanes(out[0] + offset, __builtin_shufflevector(x[0], x[1], 0, 2));
+  storeLanes(out[1] + offset, __builtin_shufflevector(x[0], x[1], 1, 3));
 #endif
+}
 
-}  // namespace kavotrem::fast
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
+
+#pragma GCC diagnostic pop

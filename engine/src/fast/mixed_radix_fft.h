@@ -14,11 +14,13 @@
 //   runs two vectors of butterflies whose outputs are neighbouring blocks and writes them by
 //   one transposition.
 // - Before the first butterfly, every pass makes its four library calls, all passes' calls
-//   first: a call does not overlap the work around it. Then come the recurrences: the
-//   rotation tables the kernels read (entries beyond 1 are not stored for the radices whose
-//   kernels never read them) and a twiddle table of all groups of each pass, which all its
-//   blocks share, from the last pass back, each chunk's powers as soon as its group bases are
-//   known. A pass with one chunk of groups keeps its twiddles in registers for all its blocks.
+//   first (transform_tables.cpp says why). Then come the recurrences: the rotation tables the
+//   kernels read (entries beyond 1 are not stored for the radices whose kernels never read
+//   them) and a twiddle table of all groups of each pass, which all its blocks share, from the
+//   last pass back, each chunk's powers as soon as its group bases are known. A pass with one
+//   chunk of groups keeps its twiddles in registers for all its blocks.
+// - The tables live in one record (transform_tables.h) that the passes only read: this entry
+//   fills its own module-level record at every call, a plan fills one once.
 //
 // Why every bit stays in place: every value is produced by the same IEEE operations on the
 // same operands in the same grouping and order as in the step-by-step engine. Lanes of a
@@ -33,10 +35,21 @@
 
 #include <cstdint>
 
+#include "fast/lanes.h"
+#include "fast/transform_tables.h"
+
 namespace kavotrem::fast {
 
 // Same contract as kavotrem::mixedRadixFft.
 void mixedRadixFft(std::int16_t n, const double* inRe, const double* inIm, double* outRe,
                    double* outIm);
 
+inline namespace KAVOTREM_FAST_WIDTH {
+
+// The passes of the transform the tables were filled for: the first from the input into the
+// output arrays (which must not overlap it), the later ones in place on the output arrays.
+void runPasses(const TransformTables& tables, const double* inRe, const double* inIm, double* outRe,
+               double* outIm);
+
+}  // namespace KAVOTREM_FAST_WIDTH
 }  // namespace kavotrem::fast

@@ -1,26 +1,10 @@
 // 8-point transform of one butterfly per lane: two 4-point blocks and one radix-2 step.
 #pragma once
 
+#include "fast/small_radix_butterflies.h"
 #include "kernel_constants.h"
 
 namespace kavotrem::fast {
-
-// 4-point forward transform of re/im[0..3] in place, additions only.
-template <class T>
-inline void radix4Block(T re[4], T im[4]) {
-  const T a0 = re[0], a1 = re[1], a2 = re[2], a3 = re[3];
-  const T b0 = im[0], b1 = im[1], b2 = im[2], b3 = im[3];
-  const T s02 = a0 + a2, s13 = a1 + a3, t02 = b0 + b2, t13 = b1 + b3;
-  const T d02 = a0 - a2, e02 = b0 - b2, e13 = b1 - b3, d31 = a3 - a1;
-  re[0] = s02 + s13;
-  im[0] = t02 + t13;
-  re[1] = d02 + e13;
-  im[1] = e02 + d31;
-  re[2] = s02 - s13;
-  im[2] = t02 - t13;
-  re[3] = d02 - e13;
-  im[3] = e02 - d31;
-}
 
 // Radix-2 decimation in time: 4-point transforms of the even and the odd elements, the odd
 // ones rotated by exp(-2pi i k/8), then one sum and one difference per output pair into

@@ -4,10 +4,7 @@
 
 namespace kavotrem::fast {
 
-double pi;
-RotationTable rotationTables[planSlots];
-
-void setRotationStep(RotationTable& table, int radix) {
+void setRotationStep(RotationTable& table, int radix, double pi) {
   const double angle = (pi / radix) * 2.0;
   table.re[0] = 1.0;
   table.im[0] = 0.0;

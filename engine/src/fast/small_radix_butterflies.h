@@ -1,7 +1,10 @@
 // Radix 2, 3, 4 and 5 butterflies on one butterfly per lane, in place: X[k] ends in entry k.
 //
-// Each is the step-by-step engine's inline butterfly with its work vectors turned into the
-// caller's locals; every expression keeps its grouping and order, so each lane rounds alike.
+// Each is the step-by-step engine's butterfly with its work vectors turned into the caller's
+// locals; every expression keeps its grouping and order, so each lane rounds alike. The 4- and
+// 5-point blocks also serve the radix-8 and radix-10 kernels: the passes' radix-4 and radix-5
+// butterflies differ from them only in the order of the operands of additions and
+// multiplications, which round alike.
 #pragma once
 
 #include "kernel_constants.h"
@@ -39,56 +42,58 @@ inline void radix3Butterfly(T re[3], T im[3]) {
   im[2] = mi - t2;
 }
 
+// 4-point forward transform of re/im[0..3] in place, additions only.
 template <class T>
-inline void radix4Butterfly(T re[4], T im[4]) {
-  const T zr0 = re[0], zr1 = re[1], zr2 = re[2], zr3 = re[3];
-  const T zi0 = im[0], zi1 = im[1], zi2 = im[2], zi3 = im[3];
-  const T sr02 = zr2 + zr0, si02 = zi2 + zi0;
-  const T dr02 = zr0 - zr2, di02 = zi0 - zi2;
-  const T di13 = zi1 - zi3, dr31 = zr3 - zr1;
-  const T sr13 = zr1 + zr3, si13 = zi1 + zi3;
-  re[0] = sr13 + sr02;
-  im[0] = si13 + si02;
-  re[2] = sr02 - sr13;
-  im[2] = si02 - si13;
-  re[1] = di13 + dr02;
-  im[1] = dr31 + di02;
-  re[3] = dr02 - di13;
-  im[3] = di02 - dr31;
+inline void radix4Block(T re[4], T im[4]) {
+  const T a0 = re[0], a1 = re[1], a2 = re[2], a3 = re[3];
+  const T b0 = im[0], b1 = im[1], b2 = im[2], b3 = im[3];
+  const T s02 = a0 + a2, s13 = a1 + a3, t02 = b0 + b2, t13 = b1 + b3;
+  const T d02 = a0 - a2, e02 = b0 - b2, e13 = b1 - b3, d31 = a3 - a1;
+  re[0] = s02 + s13;
+  im[0] = t02 + t13;
+  re[1] = d02 + e13;
+  im[1] = e02 + d31;
+  re[2] = s02 - s13;
+  im[2] = t02 - t13;
+  re[3] = d02 - e13;
+  im[3] = e02 - d31;
 }
 
-// Sine terms e/f from the pair differences, cosine terms m/h from the pair sums; the common
-// part mr = sr * r5CosMean + X[0] equals zr0 plus sr times the mean of the two cosines.
+// 5-point forward transform of re/im[0..4] in place, ten real multiplications; the cosine
+// terms are built on output 0 (q = S * r5CosMean + X[0] is a0 plus S times the cosine mean).
 template <class T>
-inline void radix5Butterfly(T re[5], T im[5]) {
-  const T zr0 = re[0], zr1 = re[1], zr2 = re[2], zr3 = re[3], zr4 = re[4];
-  const T zi0 = im[0], zi1 = im[1], zi2 = im[2], zi3 = im[3], zi4 = im[4];
-  const T di32 = zi3 - zi2, di14 = zi1 - zi4;
-  const T e1 = -((di32 + di14) * r5Sin1);
-  const T e2 = e1 + di32 * r5SinSum;
-  const T dr32 = zr3 - zr2, dr14 = zr1 - zr4;
-  const T f1 = (dr32 + dr14) * r5Sin1;
-  const T f2 = f1 - dr32 * r5SinSum;
-  const T e3 = e1 - di14 * r5SinDiff;
-  const T f3 = f1 + dr14 * r5SinDiff;
-  const T sr23 = zr2 + zr3, sr14 = zr1 + zr4, sr = sr23 + sr14;
-  const T xr0 = sr + zr0;
-  const T mr = sr * r5CosMean + xr0;
-  const T hr = (sr14 - sr23) * r5CosHalfDiff;
-  const T si23 = zi2 + zi3, si14 = zi1 + zi4, si = si23 + si14;
-  const T xi0 = si + zi0;
-  const T mi = si * r5CosMean + xi0;
-  const T hi = (si14 - si23) * r5CosHalfDiff;
-  re[0] = xr0;
-  im[0] = xi0;
-  re[1] = (mr + hr) + e2;
-  im[1] = (mi + hi) + f2;
-  re[2] = e3 + (mr - hr);
-  im[2] = f3 + (mi - hi);
-  re[3] = (mr - hr) - e3;
-  im[3] = (mi - hi) - f3;
-  re[4] = (mr + hr) - e2;
-  im[4] = (mi + hi) - f2;
+inline void radix5Block(T re[5], T im[5]) {
+  const T a0 = re[0], a1 = re[1], a2 = re[2], a3 = re[3], a4 = re[4];
+  const T b0 = im[0], b1 = im[1], b2 = im[2], b3 = im[3], b4 = im[4];
+  const T s14 = a1 + a4, t14 = b1 + b4, s23 = a2 + a3, t23 = b2 + b3;
+  const T d14 = a1 - a4, e14 = b1 - b4, d32 = a3 - a2, e32 = b3 - b2;
+  const T sumRe = s23 + s14, sumIm = t23 + t14;
+  const T x0Re = sumRe + a0, x0Im = sumIm + b0;
+
+  const T u = -((e32 + e14) * r5Sin1);
+  const T v = u + e32 * r5SinSum;
+  const T y = u - e14 * r5SinDiff;
+  const T w = (d32 + d14) * r5Sin1;
+  const T g = w - d32 * r5SinSum;
+  const T z = d14 * r5SinDiff + w;
+
+  const T p = (s14 - s23) * r5CosHalfDiff;
+  const T q = sumRe * r5CosMean + x0Re;
+  const T r1 = p + q, r2 = q - p;
+  const T pIm = (t14 - t23) * r5CosHalfDiff;
+  const T qIm = sumIm * r5CosMean + x0Im;
+  const T r1Im = pIm + qIm, r2Im = qIm - pIm;
+
+  re[0] = x0Re;
+  im[0] = x0Im;
+  re[1] = r1 + v;
+  im[1] = r1Im + g;
+  re[2] = r2 + y;
+  im[2] = r2Im + z;
+  re[3] = r2 - y;
+  im[3] = r2Im - z;
+  re[4] = r1 - v;
+  im[4] = r1Im - g;
 }
 
 }  // namespace kavotrem::fast

@@ -2,12 +2,9 @@
 
 #include <cstdlib>
 
-namespace kavotrem::fast {
+#include "stage_radices.h"
 
-double twiddleRe[twiddleSlots];
-double twiddleIm[twiddleSlots];
-int twiddleStart[planSlots + 1];
-
+namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
 namespace {
 
 // Powers 2..R-1 of the bases of one chunk's groups: lane by lane the same
@@ -50,46 +47,34 @@ void fillTwiddleTableOf(double* tableRe, double* tableIm, int spanBefore, double
   }
 }
 
-void fillTwiddleTable(int start, int spanBefore, int radix, double stepRe, double stepIm) {
-  double* tableRe = twiddleRe + start;
-  double* tableIm = twiddleIm + start;
+void fillTwiddleTable(double* tableRe, double* tableIm, int spanBefore, int radix, double stepRe,
+                      double stepIm) {
   // Stages 2 and later: every radix of a plan but 1, which only a single-stage plan has.
-  switch (radix) {
-#define KAVOTREM_FAST_CASE(R) \
-  case R:                     \
-    return fillTwiddleTableOf<R>(tableRe, tableIm, spanBefore, stepRe, stepIm);
-    KAVOTREM_FAST_CASE(2)
-    KAVOTREM_FAST_CASE(3)
-    KAVOTREM_FAST_CASE(4)
-    KAVOTREM_FAST_CASE(5)
-    KAVOTREM_FAST_CASE(7)
-    KAVOTREM_FAST_CASE(8)
-    KAVOTREM_FAST_CASE(10)
-    KAVOTREM_FAST_CASE(11)
-    KAVOTREM_FAST_CASE(13)
-    KAVOTREM_FAST_CASE(17)
-    KAVOTREM_FAST_CASE(19)
-    KAVOTREM_FAST_CASE(23)
-    KAVOTREM_FAST_CASE(29)
-    KAVOTREM_FAST_CASE(31)
-    KAVOTREM_FAST_CASE(37)
-#undef KAVOTREM_FAST_CASE
-  }
-  std::abort();
+  const bool known = withStageRadix(radix, [&](auto r) {
+    constexpr int R = decltype(r)::value;
+    if constexpr (R > 1) fillTwiddleTableOf<R>(tableRe, tableIm, spanBefore, stepRe, stepIm);
+  });
+  if (!known) std::abort();
 }
 
 }  // namespace
 
-void fillTwiddleTables(const StagePlan& plan, const double stepRe[], const double stepIm[]) {
+int layOutTwiddleTables(const StagePlan& plan, int twiddleStart[planSlots + 1]) {
   twiddleStart[2] = 0;  // stage 1 has one group and needs no twiddles
   for (int s = 2; s <= plan.stageCount; ++s) {
     twiddleStart[s + 1] =
         twiddleStart[s] + twiddleTableSize(plan.spanBefore[s], plan.stageRadix[s]);
   }
+  return twiddleStart[plan.stageCount + 1];
+}
+
+void fillTwiddleTables(const StagePlan& plan, const double stepRe[], const double stepIm[],
+                       const int twiddleStart[], double* tableRe, double* tableIm) {
   // The last stage first: its chain is the longest and its table needed last.
   for (int s = plan.stageCount; s >= 2; --s) {
-    fillTwiddleTable(twiddleStart[s], plan.spanBefore[s], plan.stageRadix[s], stepRe[s], stepIm[s]);
+    fillTwiddleTable(tableRe + twiddleStart[s], tableIm + twiddleStart[s], plan.spanBefore[s],
+                     plan.stageRadix[s], stepRe[s], stepIm[s]);
   }
 }
 
-}  // namespace kavotrem::fast
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH

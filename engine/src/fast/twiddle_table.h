@@ -11,9 +11,9 @@
 #include "kavotrem/mixed_radix_fft.h"
 #include "stage_plan.h"
 
-namespace kavotrem::fast {
+namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
 
-// Room for the tables of all passes of a 16-bit length: pass s needs
+// Room for the tables of all passes of any 16-bit length: pass s needs
 // (stageRadix[s] - 1) * spanBefore[s] = spanBefore[s + 1] - spanBefore[s] slots, less than
 // the length in all, plus per pass one chunk that its last groups may leave partly unused.
 inline constexpr int twiddleSlots = 32768 + planSlots * (maxPrime - 1) * laneCount;
@@ -27,19 +27,18 @@ inline int twiddleSlot(int g, int k, int radix) {
   return twiddleChunkStart(g, radix) + (k - 1) * laneCount + g % laneCount;
 }
 
-extern double twiddleRe[twiddleSlots];
-extern double twiddleIm[twiddleSlots];
-
 // Slots taken by the table of one pass.
 inline int twiddleTableSize(int spanBefore, int radix) {
   return twiddleChunkStart(spanBefore + laneCount - 1, radix);
 }
 
-// Where the table of stage s starts, slot s; set by fillTwiddleTables.
-extern int twiddleStart[planSlots + 1];
+// Lays out the tables of stages 2 and later one after the other: stage s's starts at slot
+// twiddleStart[s]. Returns the slots taken, twiddleStart[stageCount + 1].
+int layOutTwiddleTables(const StagePlan& plan, int twiddleStart[planSlots + 1]);
 
-// Lays out and fills the tables of stages 2 and later from their step rotations
-// stepRe[s], stepIm[s].
-void fillTwiddleTables(const StagePlan& plan, const double stepRe[], const double stepIm[]);
+// Fills the tables laid out by layOutTwiddleTables into tableRe/tableIm from the stages' step
+// rotations stepRe[s], stepIm[s].
+void fillTwiddleTables(const StagePlan& plan, const double stepRe[], const double stepIm[],
+                       const int twiddleStart[], double* tableRe, double* tableIm);
 
-}  // namespace kavotrem::fast
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH

@@ -1,10 +1,8 @@
-#include "fast/permute_input.h"
+#include "fast/input_order.h"
 
 namespace kavotrem::fast {
 
-int blockOfSource[inputOrderSlots];
-
-void setInputOrder(const StagePlan& plan) {
+void setInputOrder(const StagePlan& plan, int blockOfSource[]) {
   // r has the digit of stage j (j >= 2) at weight spanAfter[j]; b has it at weight
   // spanBefore[j] / stageRadix[1], the product of the radices of stages 2..j-1.
   int weight[planSlots] = {};

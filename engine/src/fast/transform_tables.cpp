@@ -1,0 +1,40 @@
+#include "fast/transform_tables.h"
+
+#include <cmath>
+
+#include "fast/input_order.h"
+#include "fast/twiddle_table.h"
+
+namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
+namespace {
+
+// Entry 1 of the stage's rotation table (two calls) and its step rotation (two more).
+void makeLibraryCalls(TransformTables& tables, int stage) {
+  const int spanBefore = tables.plan.spanBefore[stage];
+  const int stageRadix = tables.plan.stageRadix[stage];
+  setRotationStep(tables.rotation[stage], stageRadix, tables.pi);
+  const int n = spanBefore * stageRadix;
+  const double passAngle = (2.0 / n) * tables.pi;
+  tables.stepRe[stage] = std::cos(passAngle);
+  tables.stepIm[stage] = -std::sin(passAngle);
+}
+
+}  // namespace
+
+void fillTransformTables(TransformTables& tables) {
+  const StagePlan& plan = tables.plan;
+  // A library call does not overlap the work around it (it waits for what runs before it, and
+  // what follows waits for it), so all calls come first; the recurrences that follow overlap
+  // one another.
+  for (int s = 1; s <= plan.stageCount; ++s) makeLibraryCalls(tables, s);
+  for (int s = 1; s <= plan.stageCount; ++s) {
+    if (rotationTableIsRead(plan.stageRadix[s])) {
+      fillRotationTable(tables.rotation[s], plan.stageRadix[s]);
+    }
+  }
+  fillTwiddleTables(plan, tables.stepRe, tables.stepIm, tables.twiddleStart, tables.twiddleRe,
+                    tables.twiddleIm);
+  setInputOrder(plan, tables.blockOfSource);
+}
+
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
