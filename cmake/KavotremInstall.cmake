@@ -1,13 +1,7 @@
 # Installs the engine as a package: static library, public header, CMake package
 # (find_package(kavotrem CONFIG) gives kavotrem::engine) and pkg-config module; and the
 # kavotrem program when it is built. Only the public header is installed, never engine/src.
-include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
-
-option(KAVOTREM_INSTALL "Generate the install rules" ${PROJECT_IS_TOP_LEVEL})
-if(NOT KAVOTREM_INSTALL)
-  return()
-endif()
 
 set(kavotrem_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/kavotrem)
 

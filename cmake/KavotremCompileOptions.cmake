@@ -1,0 +1,59 @@
+# kavotrem_target_options(<target>)
+# The compile options of every Kavotrem target, in one place. They are PRIVATE: none reaches a
+# project that links the engine, and since a target's own options come after CMAKE_CXX_FLAGS and
+# the directory's options on every compile line, none of a parent project's flags can undo them.
+# Flags a compiler does not know (the x86 ones on aarch64 or s390x) are left out.
+include(CheckCXXCompilerFlag)
+
+function(kavotrem_supported_flags out)
+  set(supported)
+  foreach(flag IN LISTS ARGN)
+    string(MAKE_C_IDENTIFIER "kavotrem_cxx_has${flag}" result)
+    check_cxx_compiler_flag(${flag} ${result})
+    if(${result})
+      list(APPEND supported ${flag})
+    endif()
+  endforeach()
+  set(${out} ${supported} PARENT_SCOPE)
+endfunction()
+
+# The engine's results are defined to the last bit: every expression is rounded as written, so
+# no contraction into fused multiply-add and no reassociation, at every optimisation level. The
+# x86 fused multiply-add is switched off as well, whatever -march a build or its parent gives:
+# GCC 12 can still emit vfmaddsub for a complex product under -ffp-contract=off.
+kavotrem_supported_flags(kavotrem_no_fma -mno-fma -mno-fma4)
+set(kavotrem_exact_arithmetic -ffp-contract=off -fno-fast-math ${kavotrem_no_fma})
+
+set(kavotrem_warnings -Wall -Wextra -Wpedantic -Wconversion -Wshadow)
+
+set(kavotrem_instruction_set)
+if(KAVOTREM_NATIVE)
+  kavotrem_supported_flags(kavotrem_instruction_set -march=native)
+  if(NOT kavotrem_instruction_set)
+    message(STATUS "Kavotrem: the compiler has no -march=native; building for its default target")
+  endif()
+endif()
+
+# CMake adds no optimisation flag without a build type, and an unoptimised engine is about 16
+# times slower. Its bits are the same at every level, so it is optimised all the same.
+get_property(kavotrem_multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+set(kavotrem_default_optimisation)
+if(NOT CMAKE_BUILD_TYPE AND NOT kavotrem_multi_config)
+  set(kavotrem_default_optimisation -O3)
+  message(STATUS "Kavotrem: no build type set; its targets are compiled with -O3")
+endif()
+
+set(kavotrem_sanitizers)
+if(KAVOTREM_SANITIZE)
+  set(kavotrem_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+function(kavotrem_target_options target)
+  target_compile_options(${target} PRIVATE ${kavotrem_default_optimisation}
+                         ${kavotrem_instruction_set} ${kavotrem_exact_arithmetic}
+                         ${kavotrem_warnings})
+  if(kavotrem_sanitizers)
+    target_compile_options(${target} PRIVATE ${kavotrem_sanitizers} -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE ${kavotrem_sanitizers})
+  endif()
+endfunction()
