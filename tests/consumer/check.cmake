@@ -4,6 +4,7 @@
 #   KAVOTREM_BINARY_DIR, KAVOTREM_SOURCE_DIR, CONSUMER_DIR, CXX, GENERATOR, CONFIG
 #   PKG_CONFIG  (pkg_config only)
 #   INSTALLED_PROGRAM  (install only) where the kavotrem program lands, when it is built
+#   NM          (install only) the toolchain's nm
 # Each mode starts from an empty WORK_DIR, so a check never sees an earlier run's files.
 cmake_minimum_required(VERSION 3.25)
 
@@ -36,6 +37,12 @@ if(MODE STREQUAL "install")
   file(GLOB_RECURSE installed RELATIVE ${prefix}/include ${prefix}/include/*)
   if(NOT installed STREQUAL public)
     message(FATAL_ERROR "installed headers '${installed}', public headers '${public}'")
+  endif()
+  # The archive holds the engine behind the public headers; its reference stays in the tree.
+  file(GLOB_RECURSE archive ${prefix}/*kavotrem_engine.a)
+  execute_process(COMMAND ${NM} -C ${archive} OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+  if(NOT symbols MATCHES "kavotrem::mixedRadixFft" OR symbols MATCHES "kavotrem::reference::")
+    message(FATAL_ERROR "${archive} does not hold the engine alone:\n${symbols}")
   endif()
   if(INSTALLED_PROGRAM AND NOT EXISTS ${prefix}/${INSTALLED_PROGRAM})
     message(FATAL_ERROR "the kavotrem program was not installed as ${INSTALLED_PROGRAM}")
