@@ -1,5 +1,5 @@
 # Packaging checks, run as `cmake -P check.cmake` by CTest with
-#   MODE        install | find_package | pkg_config | add_subdirectory
+#   MODE        install | find_package | pkg_config | add_subdirectory | no_googletest
 #   WORK_DIR    this check's scratch folder; the prefix is shared: <WORK_DIR>/../prefix
 #   KAVOTREM_BINARY_DIR, KAVOTREM_SOURCE_DIR, CONSUMER_DIR, CXX, GENERATOR, CONFIG
 #   PKG_CONFIG  (pkg_config only)
@@ -80,6 +80,22 @@ elseif(MODE STREQUAL "pkg_config")
   run(${CXX} -std=c++17 -O2 -ffp-contract=off -Wall -Wextra -Wpedantic -Wconversion -Wshadow
       -Werror ${CONSUMER_DIR}/main.cpp ${flags} -o consumer)
   run(${WORK_DIR}/consumer)
+elseif(MODE STREQUAL "no_googletest")
+  # The project configured as the README does, on a machine without GoogleTest: the program
+  # builds, and the test command fails naming what is missing instead of passing with no tests.
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${KAVOTREM_SOURCE_DIR} -B ${WORK_DIR}/build
+                          -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX}
+                          -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+                  OUTPUT_VARIABLE configure_output COMMAND_ERROR_IS_FATAL ANY)
+  if(NOT configure_output MATCHES "GoogleTest not found: the tests are left out")
+    message(FATAL_ERROR "no notice of the missing GoogleTest:\n${configure_output}")
+  endif()
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/build --target kavotrem ${config_option})
+  execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${WORK_DIR}/build --output-on-failure
+                  OUTPUT_VARIABLE test_output RESULTS_VARIABLE test_status)
+  if(test_status EQUAL 0 OR NOT test_output MATCHES "libgtest-dev")
+    message(FATAL_ERROR "the test command without GoogleTest gave ${test_status}:\n${test_output}")
+  endif()
 else()
   message(FATAL_ERROR "unknown MODE '${MODE}'")
 endif()
