@@ -10,13 +10,13 @@ namespace kavotrem {
 
 int callTransform(std::int32_t n, const double* inRe, const double* inIm, double* outRe,
                   double* outIm) {
-  // Every benchmark length fits the engine's 16-bit length type.
+  // Every length the program measures fits the engine's 16-bit length type.
   mixedRadixFft(static_cast<std::int16_t>(n), inRe, inIm, outRe, outIm);
   return 0;
 }
 
 double measureSpeed(std::int32_t n, double* inRe, double* inIm, double* outRe, double* outIm,
-                    TransformCall transform, ClockSource clock) {
+                    const TransformCall& transform, ClockSource clock, double minSeconds) {
   // The chirp exp(i*pi*(j/n)^2): unit magnitude, energy spread over every bin.
   const double chirpRate = std::atan(1.0) / (static_cast<double>(n) * n) * 4.0;
   for (std::int32_t i = 0; i < n; ++i) {
@@ -36,14 +36,14 @@ double measureSpeed(std::int32_t n, double* inRe, double* inIm, double* outRe, d
     repeatCount *= 2;
   };
   const ClockReading start = clock();
-  while (elapsedSeconds(start, clock) < minMeasureSeconds) runBatch();
+  while (repeatCount <= largestBatch && elapsedSeconds(start, clock) < minSeconds) runBatch();
   // Only a process stopped before the first test gets here with nothing run.
   if (transformCount == 0) runBatch();
   return elapsedSeconds(start, clock) / transformCount;
 }
 
 double measureAccuracy(std::int32_t n, double* inRe, double* inIm, double* outRe, double* outIm,
-                       TransformCall transform) {
+                       const TransformCall& transform) {
   // The tone exp(+i*w*j) whose forward transform is n in referenceBin and zero elsewhere.
   const double w = ((std::atan(1.0) / n) * 6.0) * 4.0;
   for (std::int32_t i = 0; i < n; ++i) {
@@ -53,7 +53,7 @@ double measureAccuracy(std::int32_t n, double* inRe, double* inIm, double* outRe
   }
   transform(n, inRe, inIm, outRe, outIm);
 
-  // Read even when n <= referenceBin: the arrays always have room for maxLength elements.
+  // Read even when n <= referenceBin: the caller's arrays always have room for it.
   const double spikeError = outRe[referenceBin] - n;
   double errorEnergy = spikeError * spikeError + outIm[referenceBin] * outIm[referenceBin];
   for (std::int32_t i = 0; i < n; ++i) {

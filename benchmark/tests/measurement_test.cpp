@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -118,6 +119,19 @@ TEST_F(Measurement, SpeedDoublesTheBatchesAndReadsTheClockOncePerBatch) {
     EXPECT_EQ(readingsTaken, c.readings.size());
     EXPECT_DOUBLE_EQ(seconds, c.expectedSeconds);
   }
+}
+
+TEST_F(Measurement, SpeedStopsDoublingBeforeTheCountOverflows) {
+  // A clock that never reaches the measuring time, as for a transform far below a nanosecond.
+  const auto stoppedClock = [] { return ClockReading{0, 0}; };
+  std::int64_t calls = 0;
+  const auto nothing = [&calls](std::int32_t, const double*, const double*, double*, double*) {
+    ++calls;
+  };
+  const double seconds =
+      measureSpeed(1, inRe.data(), inIm.data(), outRe.data(), outIm.data(), nothing, stoppedClock);
+  EXPECT_EQ(calls, 2 * std::int64_t{largestBatch} - 1);
+  EXPECT_EQ(seconds, 0.0);
 }
 
 TEST_F(Measurement, AccuracyIsTheErrorEnergyRelativeToTheSpikeInDecibels) {
