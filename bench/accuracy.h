@@ -1,9 +1,11 @@
 // Accuracy of one library at one length, beside its speed: the kavotrem program's tone figure
-// and the rms relative error against an exact DFT. Both are computed outside any timed loop.
+// and the rms relative error against a reference DFT in long double, both measured by the
+// program's own code. Both are computed outside any timed loop.
 #pragma once
 
 #include <functional>
-#include <vector>
+
+#include "rms_error.h"
 
 namespace kavotrem::bench {
 
@@ -14,18 +16,15 @@ using SplitTransform =
 
 // The fixed pseudo-random input of length n, the same for every library: the one each is
 // timed on and the one its rms error is measured on.
-struct SplitSignal {
-  std::vector<double> re, im;
-};
-SplitSignal randomSignal(int n);
+using kavotrem::randomSignal;
+using kavotrem::SplitSignal;
 
-// The kavotrem program's accuracy figure for length n (> 3): the error energy of the transform
-// of the tone at bin 3, relative to the energy n*n of the ideal spike, in dB; -1000.0 when the
-// output is the spike exactly.
+// The kavotrem program's accuracy figure for length n, on arrays of their own with room for
+// bin 3 even when n is smaller (zero there: a correct transform of length 1 to 3 gives
+// 10 log10(2) = 3.0 dB, the tone's energy and the missing spike's both counted as error).
 double toneAccuracyDb(int n, const SplitTransform& transform);
 
-// sqrt(sum |X - Xref|^2 / sum |Xref|^2) of the transform of randomSignal(n), where Xref is a
-// direct DFT in long double. Xref costs O(n^2) and is computed once per length, on first use.
+// The kavotrem program's rms relative error of the transform of randomSignal(n).
 double rmsRelativeError(int n, const SplitTransform& transform);
 
 }  // namespace kavotrem::bench
