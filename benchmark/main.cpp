@@ -1,29 +1,32 @@
 // kavotrem: the interactive benchmark of the mixed-radix FFT engine. A menu chooses a set of
 // transform lengths; each length gets a speed and an accuracy figure, shown on the console and
-// written to the result file "kavotrem.txt" in the current directory.
+// written to the result file "kavotrem.txt" in the current directory. Given arguments, the
+// program measures the lengths they name without the menu instead (command_line.h).
 //
-// Exit status: 0 after a normal end; 1 when the engine rejects a length (a prime factor above
-// maxPrime; the engine ends the process, and C stdio still flushes and closes the result file);
-// 2 when the arrays cannot be allocated; 3 when the result file could not be created or written.
+// Exit status of the menu: 0 after a normal end; 1 when the engine rejects a length (a prime
+// factor above maxPrime; the engine ends the process, and C stdio still flushes and closes the
+// result file); 2 when the arrays cannot be allocated; 3 when the result file could not be
+// created or written.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "command_line.h"
 #include "console_input.h"
+#include "length_sets.h"
 #include "measurement.h"
 
 namespace {
 
+using kavotrem::decimalLengths;
 using kavotrem::maxLength;
+using kavotrem::powerOfTwoLengths;
 
 constexpr char resultFileName[] = "kavotrem.txt";
 constexpr int insufficientMemoryStatus = 2;
 constexpr int resultFileFailedStatus = 3;
-
-constexpr std::int32_t powerOfTwoLengths[] = {128, 256, 512, 1024, 2048, 4096, 8192};
-constexpr std::int32_t decimalLengths[] = {100, 200, 500, 1000, 2000, 5000, 10000};
 
 // The result file; once creating or writing it has failed, the console has been told and
 // nothing more is written to it.
@@ -87,7 +90,9 @@ std::int32_t copyLengths(const std::int32_t (&lengths)[7], std::int32_t* lengthS
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) return kavotrem::runCommandLine(argc, argv);
+
   auto* const inRe = static_cast<double*>(std::calloc(maxLength, sizeof(double)));
   auto* const inIm = static_cast<double*>(std::calloc(maxLength, sizeof(double)));
   auto* const outRe = static_cast<double*>(std::calloc(maxLength, sizeof(double)));

@@ -1,0 +1,286 @@
+// The command-line mode: arguments, the measurement of each length, progress and the report.
+#include "command_line.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "kavotrem/fft_plan.h"
+#include "kavotrem/mixed_radix_fft.h"
+#include "length_sets.h"
+#include "rms_error.h"
+
+namespace kavotrem {
+namespace {
+
+constexpr char usage[] =
+    "usage: kavotrem LENGTH... [--powers] [--decimal] [--seconds S] [--format table|csv|json]\n"
+    "                [--output FILE] [--engine call|plan]\n"
+    "       kavotrem --help\n"
+    "       kavotrem            (no arguments: the interactive menu)\n";
+
+constexpr char help[] =
+    "\n"
+    "Measures each length without the menu and reports, one line per length:\n"
+    "  Time [us]      time per transform in microseconds\n"
+    "  MFLOPS         5 N log2(N) / time [us]\n"
+    "  Accuracy [dB]  the menu's figure: error energy of the transform of a tone at bin 3,\n"
+    "                 relative to the ideal spike (no meaning below length 4, which has no bin 3)\n"
+    "  RMS error      rms error relative to a long double reference DFT of a random signal\n"
+    "\n"
+    "  LENGTH         a transform length, 1 to 32767; one with a prime factor above 37 is\n"
+    "                 reported on standard error and skipped\n"
+    "  --powers       the menu's powers of two, 128 to 8192\n"
+    "  --decimal      the menu's decimal lengths, 100 to 10000\n"
+    "  --seconds S    measure each length for at least S seconds (default 2)\n"
+    "  --format F     table (the default), csv or json\n"
+    "  --output FILE  write the results to FILE instead of standard output\n"
+    "  --engine E     call: kavotrem::mixedRadixFft at every transform, as the menu does\n"
+    "                 (the default); plan: one kavotrem::FftPlan per length\n"
+    "  --help         this text\n"
+    "\n"
+    "Lengths are measured in the order given. On a terminal, a progress line on standard\n"
+    "error names the length being measured.\n"
+    "\n"
+    "Exit status: 0 when every length was measured, 64 for a bad argument, 65 when a length was\n"
+    "skipped, 73 when FILE cannot be created, 74 when the results cannot be written.\n";
+
+std::optional<std::int32_t> parseLength(std::string_view text) {
+  std::int64_t n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (error != std::errc() || end != text.data() + text.size() || n < 1 || n > maxFftLength) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(n);
+}
+
+std::optional<double> parseSeconds(std::string_view text) {
+  double seconds = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) ||
+      !(seconds > 0.0)) {
+    return std::nullopt;
+  }
+  return seconds;
+}
+
+std::string quoted(std::string_view text) {
+  std::string result(1, '\'');
+  result += text;
+  result += '\'';
+  return result;
+}
+
+// Applies the option name with its value; returns the problem, or nothing.
+std::string applyOption(std::string_view name, std::string_view value,
+                        CommandLineOptions& options) {
+  if (name == "--seconds") {
+    const std::optional<double> seconds = parseSeconds(value);
+    if (!seconds) return "--seconds takes a positive number of seconds, not " + quoted(value);
+    options.minSeconds = *seconds;
+  } else if (name == "--format") {
+    if (value == "table") {
+      options.format = ReportFormat::table;
+    } else if (value == "csv") {
+      options.format = ReportFormat::csv;
+    } else if (value == "json") {
+      options.format = ReportFormat::json;
+    } else {
+      return "--format takes table, csv or json, not " + quoted(value);
+    }
+  } else if (name == "--engine") {
+    if (value == "call") {
+      options.engine = EngineEntry::call;
+    } else if (value == "plan") {
+      options.engine = EngineEntry::plan;
+    } else {
+      return "--engine takes call or plan, not " + quoted(value);
+    }
+  } else {
+    if (value.empty()) return "--output takes a file name";
+    options.outputPath = value;
+  }
+  return {};
+}
+
+bool takesValue(std::string_view name) {
+  return name == "--seconds" || name == "--format" || name == "--engine" || name == "--output";
+}
+
+// Shows on standard error, when that is a terminal, which length is being measured; nothing
+// of it reaches a pipe or a file.
+class ProgressLine {
+ public:
+  ProgressLine() : onTerminal_(isatty(STDERR_FILENO) == 1) {}
+
+  void show(std::int32_t n, std::size_t index, std::size_t count, double minSeconds) {
+    if (!onTerminal_) return;
+    width_ = std::fprintf(stderr, "\rkavotrem: measuring length %ld (%zu of %zu), at least %g s",
+                          static_cast<long>(n), index + 1, count, minSeconds);
+  }
+  void clear() {
+    if (onTerminal_ && width_ > 0) std::fprintf(stderr, "\r%*s\r", width_, "");
+    width_ = 0;
+  }
+
+ private:
+  bool onTerminal_;
+  int width_ = 0;
+};
+
+// The four arrays of the measurements; room for the longest length and for the tone figure's
+// bin 3 at every length.
+struct MeasurementArrays {
+  std::vector<double> inRe, inIm, outRe, outIm;
+  explicit MeasurementArrays(std::size_t room) : inRe(room), inIm(room), outRe(room), outIm(room) {}
+};
+
+LengthFigures measureLength(std::int32_t n, const CommandLineOptions& options,
+                            MeasurementArrays& a) {
+  std::optional<FftPlan> plan;
+  TransformCall transform = callTransform;
+  if (options.engine == EngineEntry::plan) {
+    plan.emplace(n);
+    transform = [&plan](std::int32_t, const double* inRe, const double* inIm, double* outRe,
+                        double* outIm) { plan->forward(inRe, inIm, outRe, outIm); };
+  }
+  const double seconds =
+      measureSpeed(n, a.inRe.data(), a.inIm.data(), a.outRe.data(), a.outIm.data(), transform,
+                   readSteadyClock, options.minSeconds);
+  const double accuracy =
+      measureAccuracy(n, a.inRe.data(), a.inIm.data(), a.outRe.data(), a.outIm.data(), transform);
+  const double microseconds = seconds * 1e6;
+  return LengthFigures{n, microseconds, 5.0 * n * std::log2(n) / microseconds, accuracy,
+                       rmsRelativeError(n, transform)};
+}
+
+// Where the report goes: standard output or the --output file.
+struct ReportStream {
+  std::FILE* stream;
+  const char* name;  // for messages
+};
+
+int reportWriteFailure(const ReportStream& output, int error) {
+  std::fprintf(stderr, "kavotrem: cannot write %s: %s\n", output.name, std::strerror(error));
+  return cannotWriteStatus;
+}
+
+int measureAndReport(const CommandLineOptions& options, const ReportStream& output) {
+  std::vector<std::int32_t> lengths;
+  for (const std::int32_t n : options.lengths) {
+    if (isSupportedLength(n)) {
+      lengths.push_back(n);
+    } else {
+      std::fprintf(stderr, "kavotrem: skipping length %ld: it has a prime factor above %d\n",
+                   static_cast<long>(n), static_cast<int>(maxPrime));
+    }
+  }
+  const std::int32_t longest =
+      lengths.empty() ? 0 : *std::max_element(lengths.begin(), lengths.end());
+  MeasurementArrays arrays(static_cast<std::size_t>(std::max(longest, referenceBin + 1)));
+
+  LengthReport report(
+      output.stream,
+      {options.format, options.engine == EngineEntry::plan ? "plan" : "call", options.minSeconds});
+  if (!report.begin()) return reportWriteFailure(output, errno);
+  ProgressLine progress;
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    progress.show(lengths[i], i, lengths.size(), options.minSeconds);
+    const LengthFigures figures = measureLength(lengths[i], options, arrays);
+    progress.clear();
+    if (!report.add(figures)) return reportWriteFailure(output, errno);
+  }
+  if (!report.end()) return reportWriteFailure(output, errno);
+  return lengths.size() < options.lengths.size() ? skippedLengthStatus : 0;
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
+  ParsedCommandLine parsed;
+  CommandLineOptions& options = parsed.options;
+  const auto fail = [&parsed](std::string problem) {
+    parsed.problem = std::move(problem);
+    return parsed;
+  };
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+      options.help = true;
+      return parsed;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--powers") {
+      options.lengths.insert(options.lengths.end(), std::begin(powerOfTwoLengths),
+                             std::end(powerOfTwoLengths));
+    } else if (argument == "--decimal") {
+      options.lengths.insert(options.lengths.end(), std::begin(decimalLengths),
+                             std::end(decimalLengths));
+    } else if (argument.substr(0, 2) == "--") {
+      // --name value or --name=value
+      const std::size_t equals = argument.find('=');
+      const std::string_view name = argument.substr(0, equals);
+      if (name == "--powers" || name == "--decimal") {
+        return fail(std::string(name) + " takes no value");
+      }
+      if (!takesValue(name)) return fail("unknown option " + quoted(argument));
+      std::string_view value;
+      if (equals != std::string_view::npos) {
+        value = argument.substr(equals + 1);
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        return fail(std::string(name) + " needs a value");
+      }
+      if (std::string problem = applyOption(name, value, options); !problem.empty()) {
+        return fail(std::move(problem));
+      }
+    } else if (argument.substr(0, 1) == "-") {
+      return fail("unknown option " + quoted(argument));
+    } else if (const std::optional<std::int32_t> n = parseLength(argument)) {
+      options.lengths.push_back(*n);
+    } else {
+      return fail(quoted(argument) + " is not a length from 1 to " + std::to_string(maxFftLength));
+    }
+  }
+  if (options.lengths.empty()) return fail("no length given");
+  return parsed;
+}
+
+int runCommandLine(int argc, const char* const* argv) {
+  const ParsedCommandLine parsed = parseCommandLine(argc, argv);
+  if (!parsed.problem.empty()) {
+    std::fprintf(stderr, "kavotrem: %s\n%s", parsed.problem.c_str(), usage);
+    return usageStatus;
+  }
+  const CommandLineOptions& options = parsed.options;
+  if (options.help) {
+    std::fputs(usage, stdout);
+    std::fputs(help, stdout);
+    return std::fflush(stdout) == 0 ? 0 : reportWriteFailure({stdout, "standard output"}, errno);
+  }
+  if (options.outputPath.empty()) return measureAndReport(options, {stdout, "standard output"});
+
+  std::FILE* const file = std::fopen(options.outputPath.c_str(), "w");
+  if (file == nullptr) {
+    std::fprintf(stderr, "kavotrem: cannot create %s: %s\n", options.outputPath.c_str(),
+                 std::strerror(errno));
+    return cannotCreateStatus;
+  }
+  const ReportStream output{file, options.outputPath.c_str()};
+  int status = measureAndReport(options, output);
+  if (std::fclose(file) != 0 && status != cannotWriteStatus) {
+    status = reportWriteFailure(output, errno);
+  }
+  return status;
+}
+
+}  // namespace kavotrem

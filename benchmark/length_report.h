@@ -1,0 +1,47 @@
+// The command-line mode's results, one record per measured length, as an aligned table, CSV or
+// JSON. Every format gives each figure with the same digits.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace kavotrem {
+
+// The figures of one length.
+struct LengthFigures {
+  std::int32_t n;
+  double microseconds;  // time per transform
+  double mflops;        // 5 n log2(n) / microseconds
+  double accuracyDb;    // the menu's tone figure
+  double rmsError;      // relative to a long double reference DFT
+};
+
+enum class ReportFormat { table, csv, json };
+
+// What the JSON records of the measurement beside the figures.
+struct ReportSettings {
+  ReportFormat format;
+  const char* engine;  // the entry that was timed: "call" or "plan"
+  double minSeconds;   // the shortest measuring time per length
+};
+
+// Writes the report to stream record by record, flushing each, so that a reader sees a length
+// as soon as it is measured. Every call returns false once a write has failed.
+class LengthReport {
+ public:
+  LengthReport(std::FILE* stream, const ReportSettings& settings);
+
+  bool begin();
+  bool add(const LengthFigures& figures);
+  bool end();
+
+ private:
+  bool finish(bool written);
+
+  std::FILE* stream_;
+  ReportSettings settings_;
+  bool first_ = true;
+  bool failed_ = false;
+};
+
+}  // namespace kavotrem

@@ -1,0 +1,449 @@
+// The kavotrem program with arguments, as a user meets it: the real binary in a fresh directory,
+// its standard output, standard error, output file and exit status checked exactly. Short
+// measuring times keep every run under a few seconds.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory for one run, removed afterwards with all the program left in it.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string name = (fs::temp_directory_path() / "kavotrem-cli-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) std::abort();
+    path_ = name;
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+[[noreturn]] void execProgram(const fs::path& directory,
+                              const std::vector<std::string>& arguments) {
+  if (chdir(directory.c_str()) != 0) _exit(126);
+  std::vector<char*> argv{const_cast<char*>("kavotrem")};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(KAVOTREM_PROGRAM_PATH, argv.data());
+  _exit(127);
+}
+
+int waitForExitStatus(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct ProgramRun {
+  std::string out;
+  std::string err;
+  int exitStatus;
+};
+
+// Runs the program with no input, its standard output and standard error on pipes of their own.
+ProgramRun runProgram(const fs::path& directory, const std::vector<std::string>& arguments) {
+  int out[2];
+  int err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) std::abort();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int noInput = open("/dev/null", O_RDONLY);
+    dup2(noInput, STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    for (const int fd : {noInput, out[0], out[1], err[0], err[1]}) close(fd);
+    execProgram(directory, arguments);
+  }
+  close(out[1]);
+  close(err[1]);
+  ProgramRun run{"", "", -1};
+  pollfd streams[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* received[2] = {&run.out, &run.err};
+  int open = 2;
+  while (open > 0 && poll(streams, 2, 60000) > 0) {
+    for (int i = 0; i < 2; ++i) {
+      if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t count = read(streams[i].fd, buffer, sizeof buffer);
+      if (count > 0) {
+        received[i]->append(buffer, static_cast<std::size_t>(count));
+      } else {
+        close(streams[i].fd);
+        streams[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  run.exitStatus = waitForExitStatus(pid);
+  return run;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+const std::string usage =
+    "usage: kavotrem LENGTH... [--powers] [--decimal] [--seconds S] [--format table|csv|json]\n"
+    "                [--output FILE] [--engine call|plan]\n"
+    "       kavotrem --help\n"
+    "       kavotrem            (no arguments: the interactive menu)\n";
+
+// The figures of one record.
+struct Figures {
+  long n;
+  double microseconds;
+  double mflops;
+  double accuracyDb;
+  double rmsError;
+};
+
+// How a format lays out its report: the records are formatted one by one and joined with the
+// separator between header and footer.
+struct Layout {
+  std::string header;
+  const char* record;  // printf format of the five figures
+  std::string separator;
+  std::string footer;
+};
+
+std::string formatRecord(const char* format, const Figures& f) {
+  char record[256];
+  std::snprintf(record, sizeof record, format, f.n, f.microseconds, f.mflops, f.accuracyDb,
+                f.rmsError);
+  return record;
+}
+
+// Every fifth number after the header starts a record.
+std::vector<Figures> figuresAfterHeader(const std::string& report, const std::string& header) {
+  if (report.compare(0, header.size(), header) != 0) return {};
+  const std::string body = report.substr(header.size());
+  const std::regex number(R"(-?[0-9]+(\.[0-9]+)?(e[-+][0-9]+)?)");
+  std::vector<double> values;
+  for (auto match = std::sregex_iterator(body.begin(), body.end(), number);
+       match != std::sregex_iterator(); ++match) {
+    values.push_back(std::stod(match->str()));
+  }
+  std::vector<Figures> figures;
+  for (std::size_t i = 0; i + 5 <= values.size(); i += 5) {
+    figures.push_back(
+        {static_cast<long>(values[i]), values[i + 1], values[i + 2], values[i + 3], values[i + 4]});
+  }
+  return figures;
+}
+
+// The report as the layout prints these figures, byte for byte.
+std::string expectedReport(const Layout& layout, const std::vector<Figures>& figures) {
+  std::string text = layout.header;
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    if (i > 0) text += layout.separator;
+    text += formatRecord(layout.record, figures[i]);
+  }
+  return text + layout.footer;
+}
+
+const Layout tableLayout{"Length   Time [us]     MFLOPS  Accuracy [dB]   RMS error\n",
+                         "%6ld  %10.4f  %9.1f  %13.1f  %10.3e\n", "", ""};
+const Layout csvLayout{"length,microseconds,mflops,accuracy_db,rms_error\n",
+                       "%ld,%.4f,%.1f,%.1f,%.3e\n", "", ""};
+Layout jsonLayout(const char* engine, const char* minSeconds) {
+  return {std::string("{\n  \"engine\": \"") + engine + "\",\n  \"min_seconds\": " + minSeconds +
+              ",\n  \"results\": [",
+          "\n    {\"length\": %ld, \"microseconds\": %.4f, \"mflops\": %.1f, \"accuracy_db\": "
+          "%.1f, \"rms_error\": %.3e}",
+          ",", "\n  ]\n}\n"};
+}
+
+// The menu prints these tone figures for these lengths (choice 3): the command line computes
+// them the same way, with the same bits from either engine.
+struct ToneFigure {
+  long n;
+  double db;
+};
+constexpr ToneFigure menuToneFigures[] = {
+    {16, -304.0}, {60, -299.1}, {100, -278.5}, {128, -302.5}, {1000, -278.4}};
+
+struct ReportCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  Layout layout;
+  std::string outputFile;  // empty: the report goes to standard output
+  std::vector<long> lengths;
+  std::string err;
+  int exitStatus;
+};
+
+std::vector<ReportCase> reportCases() {
+  // The --decimal set, the --powers set, then three lengths above the menu's 10000.
+  const std::vector<long> setsAndLongOnes = {100, 200,  500,  1000, 2000, 5000,  10000, 128,  256,
+                                             512, 1024, 2048, 4096, 8192, 16384, 30030, 32760};
+  return {
+      {"Table",
+       {"--seconds", "0.01", "16", "128", "1000"},
+       tableLayout,
+       "",
+       {16, 128, 1000},
+       "",
+       0},
+      {"CsvToAFile",
+       {"--format", "csv", "--seconds=0.01", "--output", "figures.csv", "16", "128", "1000"},
+       csvLayout,
+       "figures.csv",
+       {16, 128, 1000},
+       "",
+       0},
+      {"JsonOfThePlan",
+       {"--format=json", "--engine", "plan", "--seconds", "0.01", "16", "128", "1000"},
+       jsonLayout("plan", "0.01"),
+       "",
+       {16, 128, 1000},
+       "",
+       0},
+      {"MenuSetsAndLengthsAboveTenThousand",
+       {"--seconds", "0.001", "--decimal", "--powers", "16384", "30030", "32760"},
+       tableLayout,
+       "",
+       setsAndLongOnes,
+       "",
+       0},
+      {"RejectedLengthsAreSkipped",
+       {"--seconds", "0.01", "60", "41", "100", "32767"},
+       tableLayout,
+       "",
+       {60, 100},
+       "kavotrem: skipping length 41: it has a prime factor above 37\n"
+       "kavotrem: skipping length 32767: it has a prime factor above 37\n",
+       65},
+      {"OnlyRejectedLengths",
+       {"--format", "json", "--seconds", "1", "82"},
+       jsonLayout("call", "1"),
+       "",
+       {},
+       "kavotrem: skipping length 82: it has a prime factor above 37\n",
+       65},
+  };
+}
+
+void PrintTo(const ReportCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class Report : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(Report, OutputErrorsAndExitStatus) {
+  const ReportCase& c = GetParam();
+  const ScratchDirectory directory;
+  const ProgramRun run = runProgram(directory.path(), c.arguments);
+
+  EXPECT_EQ(run.exitStatus, c.exitStatus);
+  EXPECT_EQ(run.err, c.err);  // no progress line on a pipe
+  const std::string report =
+      c.outputFile.empty() ? run.out : readFile(directory.path() / c.outputFile);
+  if (!c.outputFile.empty()) {
+    EXPECT_EQ(run.out, "");
+  }
+
+  const std::vector<Figures> figures = figuresAfterHeader(report, c.layout.header);
+  EXPECT_EQ(report, expectedReport(c.layout, figures));
+  ASSERT_EQ(figures.size(), c.lengths.size()) << report;
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    const Figures& f = figures[i];
+    SCOPED_TRACE("n = " + std::to_string(c.lengths[i]));
+    EXPECT_EQ(f.n, c.lengths[i]);
+    EXPECT_GT(f.microseconds, 0.0);
+    // MFLOPS from the time printed, up to the rounding of both to their decimals.
+    const double timeRounding = 0.5e-4 / f.microseconds;
+    const double n = static_cast<double>(f.n);
+    EXPECT_NEAR(f.mflops, 5.0 * n * std::log2(n) / f.microseconds,
+                0.05 + 2.0 * timeRounding * f.mflops);
+    for (const ToneFigure& tone : menuToneFigures) {
+      if (tone.n == f.n) {
+        EXPECT_EQ(f.accuracyDb, tone.db);
+      }
+    }
+    EXPECT_LT(f.accuracyDb, -250.0);
+    EXPECT_GT(f.rmsError, 1e-17);
+    EXPECT_LT(f.rmsError, 1e-12);
+  }
+}
+
+std::string caseName(const ::testing::TestParamInfo<ReportCase>& tested) {
+  return tested.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Report, ::testing::ValuesIn(reportCases()), caseName);
+
+struct BadArgumentCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  std::string message;
+};
+
+void PrintTo(const BadArgumentCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class BadArgument : public ::testing::TestWithParam<BadArgumentCase> {};
+
+TEST_P(BadArgument, IsNamedBeforeTheUsageAndMeasuresNothing) {
+  const BadArgumentCase& c = GetParam();
+  const ScratchDirectory directory;
+  const ProgramRun run = runProgram(directory.path(), c.arguments);
+  EXPECT_EQ(run.exitStatus, 64);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "kavotrem: " + c.message + "\n" + usage);
+  EXPECT_TRUE(fs::is_empty(directory.path()));
+}
+
+std::string badArgumentName(const ::testing::TestParamInfo<BadArgumentCase>& tested) {
+  return tested.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadArgument,
+    ::testing::ValuesIn(std::vector<BadArgumentCase>{
+        {"NotANumber", {"128", "12x"}, "'12x' is not a length from 1 to 32767"},
+        {"Zero", {"0"}, "'0' is not a length from 1 to 32767"},
+        {"AboveTheLongest", {"32768"}, "'32768' is not a length from 1 to 32767"},
+        {"BeyondSixtyFourBits",
+         {"99999999999999999999"},
+         "'99999999999999999999' is not a length from 1 to 32767"},
+        {"Negative", {"-5"}, "unknown option '-5'"},
+        {"UnknownOption", {"128", "--fast"}, "unknown option '--fast'"},
+        {"FlagWithAValue", {"--powers=1"}, "--powers takes no value"},
+        {"MissingValue", {"128", "--seconds"}, "--seconds needs a value"},
+        {"ZeroSeconds",
+         {"--seconds", "0", "128"},
+         "--seconds takes a positive number of seconds, not '0'"},
+        {"NegativeSeconds",
+         {"--seconds=-1", "128"},
+         "--seconds takes a positive number of seconds, not '-1'"},
+        {"InfiniteSeconds",
+         {"--seconds", "inf", "128"},
+         "--seconds takes a positive number of seconds, not 'inf'"},
+        {"SecondsWithAUnit",
+         {"--seconds", "2s", "128"},
+         "--seconds takes a positive number of seconds, not '2s'"},
+        {"UnknownFormat",
+         {"--format", "xml", "128"},
+         "--format takes table, csv or json, not 'xml'"},
+        {"UnknownEngine", {"--engine=fast", "128"}, "--engine takes call or plan, not 'fast'"},
+        {"EmptyOutputName", {"--output=", "128"}, "--output takes a file name"},
+        {"NoLength", {"--seconds", "1"}, "no length given"},
+        {"EmptyArgument", {""}, "'' is not a length from 1 to 32767"},
+    }),
+    badArgumentName);
+
+struct UnwritableCase {
+  std::string name;
+  std::string output;  // relative to the run's directory, or absolute
+  std::string err;
+  int exitStatus;
+};
+
+class UnwritableOutput : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(UnwritableOutput, IsReportedWithAStatusOfItsOwn) {
+  const UnwritableCase& c = GetParam();
+  const ScratchDirectory directory;
+  fs::create_directory(directory.path() / "folder");
+  const ProgramRun run = runProgram(directory.path(), {"--output", c.output, "128", "41"});
+  EXPECT_EQ(run.exitStatus, c.exitStatus);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, c.err);
+}
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::string unwritableName(const ::testing::TestParamInfo<UnwritableCase>& tested) {
+  return tested.param.name;
+}
+
+// Both fail before anything is measured: creating the file at once, writing it at its heading.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableOutput,
+    ::testing::ValuesIn(std::vector<UnwritableCase>{
+        {"MissingFolder", "missing/figures.txt",
+         "kavotrem: cannot create missing/figures.txt: No such file or directory\n", 73},
+        {"AFolder", "folder", "kavotrem: cannot create folder: Is a directory\n", 73},
+        {"FullDisk", "/dev/full",
+         "kavotrem: skipping length 41: it has a prime factor above 37\n"
+         "kavotrem: cannot write /dev/full: No space left on device\n",
+         74},
+    }),
+    unwritableName);
+
+TEST(Help, DescribesEveryOptionOnStandardOutput) {
+  const ScratchDirectory directory;
+  const ProgramRun run = runProgram(directory.path(), {"128", "--help", "--bogus"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out.substr(0, usage.size()), usage);
+  for (const char* option : {"  LENGTH", "  --powers", "  --decimal", "  --seconds", "  --format",
+                             "  --output", "  --engine", "  --help", "Exit status"}) {
+    EXPECT_NE(run.out.find(std::string("\n") + option), std::string::npos) << option;
+  }
+}
+
+// On a terminal, standard output and standard error alike: the progress line names each length
+// and is wiped before its record is printed.
+TEST(Progress, NamesEachLengthOnATerminal) {
+  const ScratchDirectory directory;
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid == 0) execProgram(directory.path(), {"--seconds", "0.01", "16", "128"});
+  ASSERT_GT(pid, 0);
+  std::string console;
+  char buffer[4096];
+  for (;;) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (poll(&ready, 1, 60000) <= 0) break;
+    const ssize_t count = read(terminal, buffer, sizeof buffer);
+    if (count <= 0) break;  // the terminal reports an error once the program has gone
+    console.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(terminal);
+  EXPECT_EQ(waitForExitStatus(pid), 0);
+
+  const std::string progress16 = "\rkavotrem: measuring length 16 (1 of 2), at least 0.01 s";
+  const std::string progress128 = "\rkavotrem: measuring length 128 (2 of 2), at least 0.01 s";
+  std::string wipe128(progress128.size() + 2, ' ');
+  wipe128.front() = wipe128.back() = '\r';
+  const std::size_t at16 = console.find(progress16);
+  const std::size_t at128 = console.find(progress128 + wipe128 + "   128  ");
+  EXPECT_NE(at16, std::string::npos) << console;
+  EXPECT_NE(at128, std::string::npos) << console;
+  EXPECT_LT(at16, at128);
+  EXPECT_EQ(console.find("Length   Time [us]"), 0u) << console;
+}
+
+}  // namespace
