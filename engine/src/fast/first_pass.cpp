@@ -11,11 +11,16 @@
 //   radix-2 pairs: two vectors, one line of four    R = 2, stage-2 radix      200, 2000
 //                                                   even, 4 lanes
 //   lanes, stage-2 digit innermost                  otherwise                 128, 1000, 8192
+//
+// A plan's transform in place (out == in) cannot read one butterfly's inputs where another's
+// outputs already went: there each butterfly writes back where it read (lanes of neighbouring
+// r, then half lanes, then one at a time), and cycles of moves take the outputs to b * R + k.
 #include "fast/first_pass.h"
 
 #include <cstdlib>
 
 #include "fast/butterfly.h"
+#include "fast/group_butterflies.h"
 #include "stage_radices.h"
 
 namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
@@ -23,108 +28,64 @@ namespace {
 
 // Lanes are the butterflies of neighbouring source positions r..: element k of the butterfly
 // of r comes from input k * spanAfter + r and goes to output b * R + k, b = blockOfSource[r].
-template <int R, class T>
-inline void firstStageButterflies(const TransformTables& tables, int r, const double* inRe,
-                                  const double* inIm, double* outRe, double* outIm) {
+template <int R, class T, class In, class Out>
+inline void firstStageButterflies(const TransformTables& tables, int r, const In& in,
+                                  const Out& out) {
   const int spanAfter = tables.plan.spanAfter[1];
-  const auto element = [&](int k, T& re, T& im) {
-    re = loadLanes<T>(inRe + k * spanAfter + r);
-    im = loadLanes<T>(inIm + k * spanAfter + r);
-  };
+  const auto element = [&](int k, T& re, T& im) { in.load(k * spanAfter + r, re, im); };
   T xr[R], xi[R];
   butterflyOf<R>(element, xr, xi, tables.rotation[1]);
-  const int* blockOfSource = tables.blockOfSource;
-  int k = 0;
-  if constexpr (lanesOf<T> == laneCount && laneCount > 1) {
-    double* re[laneCount];
-    double* im[laneCount];
-    for (int l = 0; l < laneCount; ++l) {
-      re[l] = outRe + blockOfSource[r + l] * R;
-      im[l] = outIm + blockOfSource[r + l] * R;
-    }
-    for (; k + laneCount <= R; k += laneCount) {
-      double* reK[laneCount];
-      double* imK[laneCount];
-      for (int l = 0; l < laneCount; ++l) {
-        reK[l] = re[l] + k;
-        imK[l] = im[l] + k;
-      }
-      storeTransposed(xr + k, reK);
-      storeTransposed(xi + k, imK);
-    }
-    if (laneCount > 2 && k + 2 <= R) {
-      storeTransposedPair(xr + k, re, k);
-      storeTransposedPair(xi + k, im, k);
-      k += 2;
-    }
-  }
-  for (int l = 0; l < lanesOf<T>; ++l) {
-    double* re = outRe + blockOfSource[r + l] * R;
-    double* im = outIm + blockOfSource[r + l] * R;
-    for (int m = k; m < R; ++m) {
-      re[m] = lane(xr[m], l);
-      im[m] = lane(xi[m], l);
-    }
-  }
+  int start[lanesOf<T>];
+  for (int l = 0; l < lanesOf<T>; ++l) start[l] = tables.blockOfSource[r + l] * R;
+  out.template storeLines<R>(xr, xi, start);
 }
 
 #if defined(__AVX__)
 // Radix 2 with four lanes: the butterflies of sources r and r + lowCount (digit c and c + 1
 // of stage 2) go to neighbouring blocks, so their two output lines form one line of four per
 // lane, written by one transposition.
-inline void firstStageRadix2Pair(const TransformTables& tables, int r, int lowCount,
-                                 const double* inRe, const double* inIm, double* outRe,
-                                 double* outIm) {
+template <class In, class Out>
+inline void firstStageRadix2Pair(const TransformTables& tables, int r, int lowCount, const In& in,
+                                 const Out& out) {
   const int spanAfter = tables.plan.spanAfter[1];
   Lanes xr[4], xi[4];
   for (int h = 0; h < 2; ++h) {
     const int src = r + h * lowCount;
     Lanes ar[2], ai[2];
-    for (int k = 0; k < 2; ++k) {
-      ar[k] = loadLanes<Lanes>(inRe + k * spanAfter + src);
-      ai[k] = loadLanes<Lanes>(inIm + k * spanAfter + src);
-    }
+    for (int k = 0; k < 2; ++k) in.load(k * spanAfter + src, ar[k], ai[k]);
     radix2Butterfly(ar, ai);
     xr[2 * h] = ar[0];
     xr[2 * h + 1] = ar[1];
     xi[2 * h] = ai[0];
     xi[2 * h + 1] = ai[1];
   }
-  double* re[laneCount];
-  double* im[laneCount];
-  for (int l = 0; l < laneCount; ++l) {
-    re[l] = outRe + tables.blockOfSource[r + l] * 2;
-    im[l] = outIm + tables.blockOfSource[r + l] * 2;
-  }
-  storeTransposed(xr, re);
-  storeTransposed(xi, im);
+  int start[laneCount];
+  for (int l = 0; l < laneCount; ++l) start[l] = tables.blockOfSource[r + l] * 2;
+  out.template storeLines<4>(xr, xi, start);
 }
 
-void firstPassRadix2Pairs(const TransformTables& tables, const double* inRe, const double* inIm,
-                          double* outRe, double* outIm) {
+template <class In, class Out>
+void firstPassRadix2Pairs(const TransformTables& tables, const In& in, const Out& out) {
   const int nextRadix = tables.plan.stageRadix[2];
   const int lowCount = tables.plan.spanAfter[1] / nextRadix;
   for (int low = 0;; low += laneCount) {
     if (low > lowCount - laneCount) low = lowCount - laneCount;
     for (int c = 0; c < nextRadix; c += 2) {
-      firstStageRadix2Pair(tables, c * lowCount + low, lowCount, inRe, inIm, outRe, outIm);
+      firstStageRadix2Pair(tables, c * lowCount + low, lowCount, in, out);
     }
     if (low == lowCount - laneCount) break;
   }
 }
 #endif
 
-template <int R>
-void firstRadixPassOf(const TransformTables& tables, const double* inRe, const double* inIm,
-                      double* outRe, double* outIm) {
+template <int R, class In, class Out>
+void firstRadixPassOf(const TransformTables& tables, const In& in, const Out& out) {
   const StagePlan& plan = tables.plan;
   const int spanAfter = plan.spanAfter[1];
   const int nextRadix = plan.stageCount >= 2 ? plan.stageRadix[2] : 1;
   const int lowCount = spanAfter / nextRadix;
   if (spanAfter < laneCount) {
-    for (int r = 0; r < spanAfter; ++r) {
-      firstStageButterflies<R, double>(tables, r, inRe, inIm, outRe, outIm);
-    }
+    for (int r = 0; r < spanAfter; ++r) firstStageButterflies<R, double>(tables, r, in, out);
     return;
   }
   // Out of place, so the last chunk may overlap the one before: those butterflies are
@@ -132,31 +93,84 @@ void firstRadixPassOf(const TransformTables& tables, const double* inRe, const d
   if (lowCount < laneCount) {
     for (int r = 0;; r += laneCount) {
       if (r > spanAfter - laneCount) r = spanAfter - laneCount;
-      firstStageButterflies<R, Lanes>(tables, r, inRe, inIm, outRe, outIm);
+      firstStageButterflies<R, Lanes>(tables, r, in, out);
       if (r == spanAfter - laneCount) break;
     }
     return;
   }
 #if defined(__AVX__)
-  if (R == 2 && nextRadix % 2 == 0) return firstPassRadix2Pairs(tables, inRe, inIm, outRe, outIm);
+  if (R == 2 && nextRadix % 2 == 0) return firstPassRadix2Pairs(tables, in, out);
 #endif
   for (int low = 0;; low += laneCount) {
     if (low > lowCount - laneCount) low = lowCount - laneCount;
     for (int c = 0; c < nextRadix; ++c) {
-      firstStageButterflies<R, Lanes>(tables, c * lowCount + low, inRe, inIm, outRe, outIm);
+      firstStageButterflies<R, Lanes>(tables, c * lowCount + low, in, out);
     }
     if (low == lowCount - laneCount) break;
   }
 }
 
+// In place: each butterfly writes its outputs back where it read its inputs (lanes are
+// neighbouring r, as above, element k at k * spanAfter + r); then the moves of the plan's
+// inPlaceCycles bring every output to b * R + k.
+template <int R, class Data>
+void firstRadixPassInPlaceOf(const TransformTables& tables, const Data& data) {
+  const int spanAfter = tables.plan.spanAfter[1];
+  const RotationTable& rotation = tables.rotation[1];
+  int r = 0;
+  for (; r + laneCount <= spanAfter; r += laneCount) {
+    groupLaneButterflies<R, Lanes>(data.at(r), spanAfter, NoTwiddles{}, false, rotation);
+  }
+  if (halfLaneCount > 1 && r + halfLaneCount <= spanAfter) {
+    groupLaneButterflies<R, HalfLanes>(data.at(r), spanAfter, NoTwiddles{}, false, rotation);
+    r += halfLaneCount;
+  }
+  for (; r < spanAfter; ++r) {
+    groupLaneButterflies<R, double>(data.at(r), spanAfter, NoTwiddles{}, false, rotation);
+  }
+
+  // Each cycle: its length m, then positions p[0..m-1]; p[i] takes what p[i + 1] holds, and
+  // p[m - 1] what p[0] held.
+  for (const int* cycle = tables.inPlaceCycles; *cycle != 0; cycle += *cycle + 1) {
+    const int m = *cycle;
+    const int* p = cycle + 1;
+    double firstRe, firstIm;
+    data.load(p[0], firstRe, firstIm);
+    for (int i = 0; i + 1 < m; ++i) {
+      double re, im;
+      data.load(p[i + 1], re, im);
+      data.store(p[i], re, im);
+    }
+    data.store(p[m - 1], firstRe, firstIm);
+  }
+}
+
 }  // namespace
 
-void firstRadixPass(const TransformTables& tables, const double* inRe, const double* inIm,
-                    double* outRe, double* outIm) {
+template <class In, class Out>
+void firstRadixPass(const TransformTables& tables, const In& in, const Out& out) {
   const bool known = withStageRadix(tables.plan.stageRadix[1], [&](auto r) {
-    firstRadixPassOf<decltype(r)::value>(tables, inRe, inIm, outRe, outIm);
+    firstRadixPassOf<decltype(r)::value>(tables, in, out);
   });
   if (!known) std::abort();
 }
+
+template <class Data>
+void firstRadixPassInPlace(const TransformTables& tables, const Data& data) {
+  const bool known = withStageRadix(tables.plan.stageRadix[1], [&](auto r) {
+    firstRadixPassInPlaceOf<decltype(r)::value>(tables, data);
+  });
+  if (!known) std::abort();
+}
+
+template void firstRadixPass(const TransformTables&, const SplitData<const double>&,
+                             const SplitData<double>&);
+template void firstRadixPass(const TransformTables&, const InterleavedData<const double, false>&,
+                             const InterleavedData<double, false>&);
+template void firstRadixPass(const TransformTables&, const InterleavedData<const double, true>&,
+                             const InterleavedData<double, true>&);
+template void firstRadixPassInPlace(const TransformTables&, const SplitData<double>&);
+template void firstRadixPassInPlace(const TransformTables&, const InterleavedData<double, false>&);
+template void firstRadixPassInPlace(const TransformTables&, const InterleavedData<double, true>&);
 
 }  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH

@@ -1,14 +1,20 @@
 // Stage 1 of the transform, with the digit-reversed copy of the input fused in.
 #pragma once
 
+#include "fast/data_layout.h"
 #include "fast/lanes.h"
 #include "fast/transform_tables.h"
 
 namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
 
 // Reads each butterfly straight from the input in the input order (input_order.h) and writes
-// the output arrays, which must not overlap the input.
-void firstRadixPass(const TransformTables& tables, const double* inRe, const double* inIm,
-                    double* outRe, double* outIm);
+// the output, which must not overlap the input. In, Out: SplitData or InterleavedData of
+// const double and of double, with the same exchanged.
+template <class In, class Out>
+void firstRadixPass(const TransformTables& tables, const In& in, const Out& out);
+
+// The same in place, for tables that hold inPlaceCycles (a plan's).
+template <class Data>
+void firstRadixPassInPlace(const TransformTables& tables, const Data& data);
 
 }  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH

@@ -28,4 +28,29 @@ void setInputOrder(const StagePlan& plan, int blockOfSource[]) {
   }
 }
 
+std::vector<int> inPlaceCycles(const StagePlan& plan, const int blockOfSource[]) {
+  const int n = plan.spanAfter[0];
+  const int radix = plan.stageRadix[1];
+  const int spanAfter = plan.spanAfter[1];
+  // source[q]: where the output that belongs at q is left.
+  std::vector<int> source(static_cast<std::size_t>(n));
+  for (int r = 0; r < spanAfter; ++r) {
+    for (int k = 0; k < radix; ++k) source[blockOfSource[r] * radix + k] = k * spanAfter + r;
+  }
+  std::vector<int> cycles;
+  std::vector<bool> done(static_cast<std::size_t>(n));
+  for (int q = 0; q < n; ++q) {
+    if (done[q] || source[q] == q) continue;
+    const std::size_t lengthSlot = cycles.size();
+    cycles.push_back(0);
+    for (int p = q; !done[p]; p = source[p]) {
+      done[p] = true;
+      cycles.push_back(p);
+    }
+    cycles[lengthSlot] = static_cast<int>(cycles.size() - lengthSlot - 1);
+  }
+  cycles.push_back(0);
+  return cycles;
+}
+
 }  // namespace kavotrem::fast

@@ -3,6 +3,8 @@
 // input positions the copy would have taken them from.
 #pragma once
 
+#include <vector>
+
 #include "stage_plan.h"
 
 namespace kavotrem::fast {
@@ -15,5 +17,11 @@ inline constexpr int inputOrderSlots = 32768;
 // runs through r, so that neighbouring butterflies read neighbouring input elements.
 // Fills blockOfSource[0..spanAfter[1]-1].
 void setInputOrder(const StagePlan& plan, int blockOfSource[]);
+
+// For a first pass in place, whose butterfly b leaves output k at k * spanAfter[1] + r instead
+// of b * radix + k: the cycles of moves that take every output to its place. Each cycle is its
+// length m, then positions p[0..m-1], where p[i] takes what p[i + 1] holds and p[m - 1] what
+// p[0] held; a 0 ends the list. Positions that stay are left out.
+std::vector<int> inPlaceCycles(const StagePlan& plan, const int blockOfSource[]);
 
 }  // namespace kavotrem::fast

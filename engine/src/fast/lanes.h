@@ -70,6 +70,38 @@ inline void storeLanes(double* p, T v) {
   }
 }
 
+// The even and the odd doubles of p[0..2 * lanesOf<T> - 1], one pair per lane: the two parts
+// of neighbouring interleaved complex numbers.
+template <class T>
+inline void loadPairs(const double* p, T& even, T& odd) {
+  if constexpr (lanesOf<T> == 1) {
+    even = p[0];
+    odd = p[1];
+  } else if constexpr (lanesOf<T> == 2) {
+    const T a = loadLanes<T>(p), b = loadLanes<T>(p + 2);
+    even = __builtin_shufflevector(a, b, 0, 2);
+    odd = __builtin_shufflevector(a, b, 1, 3);
+  } else {
+    const T a = loadLanes<T>(p), b = loadLanes<T>(p + 4);
+    even = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+    odd = __builtin_shufflevector(a, b, 1, 3, 5, 7);
+  }
+}
+
+template <class T>
+inline void storePairs(double* p, T even, T odd) {
+  if constexpr (lanesOf<T> == 1) {
+    p[0] = even;
+    p[1] = odd;
+  } else if constexpr (lanesOf<T> == 2) {
+    storeLanes(p, T{__builtin_shufflevector(even, odd, 0, 2)});
+    storeLanes(p + 2, T{__builtin_shufflevector(even, odd, 1, 3)});
+  } else {
+    storeLanes(p, T{__builtin_shufflevector(even, odd, 0, 4, 1, 5)});
+    storeLanes(p + 4, T{__builtin_shufflevector(even, odd, 2, 6, 3, 7)});
+  }
+}
+
 template <class T>
 inline double lane(T v, int l) {
   if constexpr (lanesOf<T> == 1) {

@@ -1,13 +1,16 @@
 // Stages 2 and later of the transform, in place on the output arrays.
 #pragma once
 
+#include "fast/data_layout.h"
 #include "fast/lanes.h"
 #include "fast/transform_tables.h"
 
 namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
 
 // Stage s >= 2: combines each run of stageRadix neighbouring transforms of length spanBefore
-// into one of length spanBefore * stageRadix.
-void radixPass(const TransformTables& tables, int stage, double* dataRe, double* dataIm);
+// into one of length spanBefore * stageRadix. Data: SplitData<double> or
+// InterleavedData<double, exchanged>.
+template <class Data>
+void radixPass(const TransformTables& tables, int stage, const Data& data);
 
 }  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH

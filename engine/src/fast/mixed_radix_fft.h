@@ -35,7 +35,10 @@
 
 #include <cstdint>
 
+#include "fast/data_layout.h"
+#include "fast/first_pass.h"
 #include "fast/lanes.h"
+#include "fast/later_passes.h"
 #include "fast/transform_tables.h"
 
 namespace kavotrem::fast {
@@ -47,9 +50,19 @@ void mixedRadixFft(std::int16_t n, const double* inRe, const double* inIm, doubl
 inline namespace KAVOTREM_FAST_WIDTH {
 
 // The passes of the transform the tables were filled for: the first from the input into the
-// output arrays (which must not overlap it), the later ones in place on the output arrays.
-void runPasses(const TransformTables& tables, const double* inRe, const double* inIm, double* outRe,
-               double* outIm);
+// output (which must not overlap it), the later ones in place on the output.
+template <class In, class Out>
+void runPasses(const TransformTables& tables, const In& in, const Out& out) {
+  firstRadixPass(tables, in, out);
+  for (int s = 2; s <= tables.plan.stageCount; ++s) radixPass(tables, s, out);
+}
+
+// The same in place, for a plan's tables.
+template <class Data>
+void runPassesInPlace(const TransformTables& tables, const Data& data) {
+  firstRadixPassInPlace(tables, data);
+  for (int s = 2; s <= tables.plan.stageCount; ++s) radixPass(tables, s, data);
+}
 
 }  // namespace KAVOTREM_FAST_WIDTH
 }  // namespace kavotrem::fast

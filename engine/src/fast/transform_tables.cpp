@@ -21,6 +21,12 @@ void makeLibraryCalls(TransformTables& tables, int stage) {
 
 }  // namespace
 
+void planTransform(TransformTables& tables, std::int16_t n) {
+  tables.pi = std::atan(1.0) * 4.0;
+  buildStagePlan(tables.plan, n);  // afresh at every call: nothing is cached between transforms
+  layOutTwiddleTables(tables.plan, tables.twiddleStart);
+}
+
 void fillTransformTables(TransformTables& tables) {
   const StagePlan& plan = tables.plan;
   // A library call does not overlap the work around it (it waits for what runs before it, and

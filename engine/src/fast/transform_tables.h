@@ -3,6 +3,8 @@
 // The passes only read it.
 #pragma once
 
+#include <cstdint>
+
 #include "fast/lanes.h"
 #include "fast/rotation_table.h"
 #include "stage_plan.h"
@@ -21,11 +23,17 @@ struct TransformTables {
   double* twiddleRe = nullptr;           // twiddleStart[stageCount + 1] slots
   double* twiddleIm = nullptr;
   int* blockOfSource = nullptr;  // spanAfter[1] slots: the first pass's input order
+  // A plan's only: the moves after an in-place first pass (firstRadixPassInPlace).
+  const int* inPlaceCycles = nullptr;
 };
 
+// Sets pi and builds the plan for n, rejecting a bad length (buildStagePlan), and lays out the
+// twiddle tables; the same steps in the same order for the per-call entry and a plan.
+void planTransform(TransformTables& tables, std::int16_t n);
+
 // The four library calls of every stage, then the recurrences: the rotation tables the kernels
-// read, the twiddle tables, the input order. Needs pi and the plan set, and room for the
-// twiddles (layOutTwiddleTables) and the input order.
+// read, the twiddle tables, the input order. After planTransform, with room for the twiddles
+// (twiddleStart[stageCount + 1] slots) and the input order (spanAfter[1] slots).
 void fillTransformTables(TransformTables& tables);
 
 }  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
