@@ -1,119 +1,135 @@
-// Provisional plan: validates like the final one and gives the per-call engine's bits, but
-// serialises every execution on one lock around the per-call engine and its storage.
+// The plan object: the fast engine's tables, filled once by the same steps as at every call of
+// mixedRadixFft, then only read by the same passes.
 #include "kavotrem/fft_plan.h"
 
-#include <mutex>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "kavotrem/mixed_radix_fft.h"
+#if defined(_OPENMP)
+#include <omp.h>
+#endif
+
+#include "fast/input_order.h"
+#include "fast/mixed_radix_fft.h"
+#include "stage_plan.h"
 
 namespace kavotrem {
+
+struct FftPlan::Tables {
+  fast::TransformTables transform;  // points into the storage below
+  std::vector<double> twiddleRe, twiddleIm;
+  std::vector<int> blockOfSource;
+  std::vector<int> inPlaceCycles;
+};
+
 namespace {
 
-constexpr std::int64_t largestSupportedLength = 32760;
+using fast::InterleavedData;
+using fast::SplitData;
 
-// The smallest prime factor of n above maxPrime, or 0 if there is none.
-std::int64_t largePrimeFactor(std::int64_t n) {
-  for (std::int64_t p = 2; p <= maxPrime; ++p) {
-    while (n % p == 0) n /= p;
-  }
-  for (std::int64_t p = maxPrime + 1; p * p <= n; ++p) {
-    if (n % p == 0) return p;
-  }
-  return n > 1 ? n : 0;
+const double* parts(const std::complex<double>* x) {
+  return reinterpret_cast<const double*>(x);
+}
+double* parts(std::complex<double>* x) {
+  return reinterpret_cast<double*>(x);
 }
 
-std::string lengthProblem(std::int64_t n) {
-  const std::string length = "FFT length " + std::to_string(n);
-  if (n < 1) return length + " is below 1";
-  if (n > maxFftLength) return length + " is above " + std::to_string(maxFftLength);
-  if (const std::int64_t p = largePrimeFactor(n); p != 0) {
-    return length + " has the prime factor " + std::to_string(p) + ", above " +
-           std::to_string(maxPrime);
+void forwardSplit(const fast::TransformTables& tables, const double* inRe, const double* inIm,
+                  double* outRe, double* outIm) {
+  if (outRe == inRe) {
+    fast::runPassesInPlace(tables, SplitData<double>{outRe, outIm});
+  } else {
+    fast::runPasses(tables, SplitData<const double>{inRe, inIm}, SplitData<double>{outRe, outIm});
   }
-  return {};
 }
 
-std::mutex engineLock;
-double scratchRe[maxFftLength];
-double scratchIm[maxFftLength];
-double scratchOutRe[maxFftLength];
-double scratchOutIm[maxFftLength];
+// exchanged: the inverse, the forward transform with the parts exchanged on input and output.
+template <bool exchanged>
+void transformInterleaved(const fast::TransformTables& tables, const double* in, double* out) {
+  if (out == in) {
+    fast::runPassesInPlace(tables, InterleavedData<double, exchanged>{out});
+  } else {
+    fast::runPasses(tables, InterleavedData<const double, exchanged>{in},
+                    InterleavedData<double, exchanged>{out});
+  }
+}
+
+// run(j) for j = 0..count-1, spread over the batch's threads; each j is one whole transform,
+// so the results do not depend on how they are spread.
+template <class Run>
+void forEachSignal(const FftBatch& batch, const Run& run) {
+  const auto count = static_cast<std::ptrdiff_t>(batch.count);
+#if defined(_OPENMP)
+  const int threads = batch.threads > 0 ? batch.threads : omp_get_num_procs();
+  if (threads > 1 && count > 1) {
+#pragma omp parallel for num_threads(threads) schedule(static)
+    for (std::ptrdiff_t j = 0; j < count; ++j) run(j);
+    return;
+  }
+#endif
+  for (std::ptrdiff_t j = 0; j < count; ++j) run(j);
+}
+
+// Element offset of signal j.
+std::ptrdiff_t signalOffset(const FftBatch& batch, std::int64_t n, std::ptrdiff_t j) {
+  const std::size_t distance = batch.distance != 0 ? batch.distance : static_cast<std::size_t>(n);
+  return j * static_cast<std::ptrdiff_t>(distance);
+}
 
 }  // namespace
 
-struct FftPlan::Tables {
-  std::int16_t n;
-};
-
-bool isSupportedLength(std::int64_t n) noexcept {
-  return n >= 1 && n <= maxFftLength && largePrimeFactor(n) == 0;
-}
-
-std::int64_t nextSupportedLength(std::int64_t n) {
-  if (n > largestSupportedLength) {
-    throw std::invalid_argument("no supported FFT length is at least " + std::to_string(n) +
-                                ": the largest is " + std::to_string(largestSupportedLength));
-  }
-  if (n < 1) return 1;
-  while (!isSupportedLength(n)) ++n;
-  return n;
-}
-
 FftPlan::FftPlan(std::int64_t n) {
-  if (const std::string problem = lengthProblem(n); !problem.empty()) {
+  if (const std::string problem = unsupportedLength(n); !problem.empty()) {
     throw std::invalid_argument(problem);
   }
-  tables_ = std::make_shared<const Tables>(Tables{static_cast<std::int16_t>(n)});
+  auto tables = std::make_shared<Tables>();
+  fast::TransformTables& transform = tables->transform;
+  fast::planTransform(transform, static_cast<std::int16_t>(n));
+  const auto twiddleSlots =
+      static_cast<std::size_t>(transform.twiddleStart[transform.plan.stageCount + 1]);
+  tables->twiddleRe.resize(twiddleSlots);
+  tables->twiddleIm.resize(twiddleSlots);
+  tables->blockOfSource.resize(static_cast<std::size_t>(transform.plan.spanAfter[1]));
+  transform.twiddleRe = tables->twiddleRe.data();
+  transform.twiddleIm = tables->twiddleIm.data();
+  transform.blockOfSource = tables->blockOfSource.data();
+  fast::fillTransformTables(transform);
+  tables->inPlaceCycles = fast::inPlaceCycles(transform.plan, transform.blockOfSource);
+  transform.inPlaceCycles = tables->inPlaceCycles.data();
+  tables_ = std::move(tables);
 }
 
-std::int64_t FftPlan::size() const noexcept { return tables_->n; }
+std::int64_t FftPlan::size() const noexcept {
+  return tables_->transform.plan.spanAfter[0];
+}
 
 void FftPlan::forward(const double* inRe, const double* inIm, double* outRe,
                       double* outIm) const noexcept {
-  const int n = tables_->n;
-  const std::lock_guard<std::mutex> hold(engineLock);
-  for (int j = 0; j < n; ++j) {
-    scratchRe[j] = inRe[j];
-    scratchIm[j] = inIm[j];
-  }
-  mixedRadixFft(tables_->n, scratchRe, scratchIm, outRe, outIm);
+  forwardSplit(tables_->transform, inRe, inIm, outRe, outIm);
 }
 
 void FftPlan::inverse(const double* inRe, const double* inIm, double* outRe,
                       double* outIm) const noexcept {
-  forward(inIm, inRe, outIm, outRe);
+  forwardSplit(tables_->transform, inIm, inRe, outIm, outRe);
 }
 
 void FftPlan::forward(const std::complex<double>* in, std::complex<double>* out) const noexcept {
-  const int n = tables_->n;
-  const std::lock_guard<std::mutex> hold(engineLock);
-  for (int j = 0; j < n; ++j) {
-    scratchRe[j] = in[j].real();
-    scratchIm[j] = in[j].imag();
-  }
-  mixedRadixFft(tables_->n, scratchRe, scratchIm, scratchOutRe, scratchOutIm);
-  for (int j = 0; j < n; ++j) out[j] = {scratchOutRe[j], scratchOutIm[j]};
+  transformInterleaved<false>(tables_->transform, parts(in), parts(out));
 }
 
 void FftPlan::inverse(const std::complex<double>* in, std::complex<double>* out) const noexcept {
-  const int n = tables_->n;
-  const std::lock_guard<std::mutex> hold(engineLock);
-  for (int j = 0; j < n; ++j) {
-    scratchRe[j] = in[j].imag();
-    scratchIm[j] = in[j].real();
-  }
-  mixedRadixFft(tables_->n, scratchRe, scratchIm, scratchOutRe, scratchOutIm);
-  for (int j = 0; j < n; ++j) out[j] = {scratchOutIm[j], scratchOutRe[j]};
+  transformInterleaved<true>(tables_->transform, parts(in), parts(out));
 }
 
 void FftPlan::forward(const double* inRe, const double* inIm, double* outRe, double* outIm,
                       const FftBatch& batch) const noexcept {
-  for (std::size_t j = 0; j < batch.count; ++j) {
-    const std::size_t at = j * batch.distance;
-    forward(inRe + at, inIm + at, outRe + at, outIm + at);
-  }
+  const fast::TransformTables& tables = tables_->transform;
+  forEachSignal(batch, [&](std::ptrdiff_t j) {
+    const std::ptrdiff_t at = signalOffset(batch, size(), j);
+    forwardSplit(tables, inRe + at, inIm + at, outRe + at, outIm + at);
+  });
 }
 
 void FftPlan::inverse(const double* inRe, const double* inIm, double* outRe, double* outIm,
@@ -123,16 +139,20 @@ void FftPlan::inverse(const double* inRe, const double* inIm, double* outRe, dou
 
 void FftPlan::forward(const std::complex<double>* in, std::complex<double>* out,
                       const FftBatch& batch) const noexcept {
-  for (std::size_t j = 0; j < batch.count; ++j) {
-    forward(in + j * batch.distance, out + j * batch.distance);
-  }
+  const fast::TransformTables& tables = tables_->transform;
+  forEachSignal(batch, [&](std::ptrdiff_t j) {
+    const std::ptrdiff_t at = signalOffset(batch, size(), j);
+    transformInterleaved<false>(tables, parts(in + at), parts(out + at));
+  });
 }
 
 void FftPlan::inverse(const std::complex<double>* in, std::complex<double>* out,
                       const FftBatch& batch) const noexcept {
-  for (std::size_t j = 0; j < batch.count; ++j) {
-    inverse(in + j * batch.distance, out + j * batch.distance);
-  }
+  const fast::TransformTables& tables = tables_->transform;
+  forEachSignal(batch, [&](std::ptrdiff_t j) {
+    const std::ptrdiff_t at = signalOffset(batch, size(), j);
+    transformInterleaved<true>(tables, parts(in + at), parts(out + at));
+  });
 }
 
 }  // namespace kavotrem

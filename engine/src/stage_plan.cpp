@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <utility>
 
+#include "kavotrem/fft_plan.h"
 #include "kavotrem/mixed_radix_fft.h"
 #include "stage_radices.h"
 
@@ -85,10 +87,8 @@ void buildStagePlan(std::int16_t spanBefore[planSlots], std::int16_t stageRadix[
 
   // Below 1 there is nothing to transform, and the permutation would index element -1.
   if (stageCount == 0) rejectLength("\nFFT length out of range : %6d", n);
-  // Checked from the last stage back, so the smallest factor above maxPrime is reported.
-  for (std::int16_t s = stageCount; s >= 1; --s) {
-    if (stageRadix[s] > maxPrime)
-      rejectLength("\nPrime factor of FFT length too large : %6d", stageRadix[s]);
+  if (const std::int16_t radix = radixAboveMaxPrime(stageRadix, stageCount); radix != 0) {
+    rejectLength("\nPrime factor of FFT length too large : %6d", radix);
   }
 
   spanAfter[0] = n;
@@ -102,6 +102,54 @@ void buildStagePlan(std::int16_t spanBefore[planSlots], std::int16_t stageRadix[
   for (std::int16_t s = static_cast<std::int16_t>(stageCount - 1); s >= 1; --s) {
     spanAfter[s] = static_cast<std::int16_t>(stageRadix[s + 1] * spanAfter[s + 1]);
   }
+}
+
+std::int16_t radixAboveMaxPrime(const std::int16_t stageRadix[planSlots], std::int16_t stageCount) {
+  // The stages take the primes above 5 largest first, so the last one above maxPrime is the
+  // smallest.
+  for (std::int16_t s = stageCount; s >= 1; --s) {
+    if (stageRadix[s] > maxPrime) return stageRadix[s];
+  }
+  return 0;
+}
+
+namespace {
+
+// The largest supported length: 32760 = 2^3 * 3^2 * 5 * 7 * 13.
+constexpr std::int64_t largestSupportedLength = 32760;
+
+// For 1 <= n <= maxFftLength.
+std::int16_t largePrimeOf(std::int64_t n) {
+  std::int16_t stageRadix[planSlots];
+  const std::int16_t stageCount = factorLength(static_cast<std::int16_t>(n), stageRadix);
+  return radixAboveMaxPrime(stageRadix, stageCount);
+}
+
+}  // namespace
+
+std::string unsupportedLength(std::int64_t n) {
+  const std::string length = "FFT length " + std::to_string(n);
+  if (n < 1) return length + " is below 1";
+  if (n > maxFftLength) return length + " is above " + std::to_string(maxFftLength);
+  if (const std::int16_t p = largePrimeOf(n); p != 0) {
+    return length + " has the prime factor " + std::to_string(p) + ", above " +
+           std::to_string(maxPrime);
+  }
+  return {};
+}
+
+bool isSupportedLength(std::int64_t n) noexcept {
+  return n >= 1 && n <= maxFftLength && largePrimeOf(n) == 0;
+}
+
+std::int64_t nextSupportedLength(std::int64_t n) {
+  if (n > largestSupportedLength) {
+    throw std::invalid_argument("no supported FFT length is at least " + std::to_string(n) +
+                                ": the largest is " + std::to_string(largestSupportedLength));
+  }
+  if (n < 1) return 1;
+  while (!isSupportedLength(n)) ++n;
+  return n;
 }
 
 }  // namespace kavotrem

@@ -14,7 +14,8 @@
 // Lengths. 1..32767 whose prime factors are all at most 37 (isSupportedLength). The constructor
 // rejects any other length by throwing std::invalid_argument whose message names the length and
 // the reason. Construction may allocate (the tables live in shared storage); executing never
-// allocates, never throws and touches no state outside its arguments.
+// allocates (but see Threads on batches), never throws and touches no state outside its
+// arguments.
 //
 // Layout. Split arrays (real parts in *Re, imaginary parts in *Im) or interleaved
 // std::complex<double>, each of at least n elements; a batch of count signals, signal j starting
@@ -24,7 +25,10 @@
 // out of place. Outputs that partly overlap the inputs, or each other, are not allowed.
 //
 // Threads. A plan is immutable after construction: any number of threads may execute the same
-// plan or different plans at the same time. Copies share their tables and are cheap.
+// plan or different plans at the same time. Copies share their tables and are cheap; a plan
+// that has been moved from may only be assigned to or destroyed. A batch given more than one
+// thread runs on the OpenMP runtime's threads (when the library was built with OpenMP; else on
+// the calling thread), which the runtime starts, and allocates for, at its first such batch.
 //
 // Accuracy. The rms error relative to the exact DFT is about 1e-14 to 1.4e-13, set by the
 // engine's 14-digit kernel constants and its recurrences for twiddles and rotations.
@@ -53,8 +57,9 @@ inline constexpr std::int64_t maxFftLength = 32767;
 [[nodiscard]] std::int64_t nextSupportedLength(std::int64_t n);
 
 // A batch of transforms: count signals, each distance elements after the one before
-// (distance >= the plan's length), spread over threads threads (0: one per core). Results do
-// not depend on the thread count.
+// (distance >= the plan's length; 0 stands for the length), spread over threads threads (0: one
+// per core). Each signal is transformed as by the single-signal call, so the results do not
+// depend on the thread count or the batch size. In place works per signal as for one signal.
 struct FftBatch {
   std::size_t count = 1;
   std::size_t distance = 0;
@@ -67,10 +72,8 @@ class FftPlan {
 
   [[nodiscard]] std::int64_t size() const noexcept;
 
-  void forward(const double* inRe, const double* inIm, double* outRe,
-               double* outIm) const noexcept;
-  void inverse(const double* inRe, const double* inIm, double* outRe,
-               double* outIm) const noexcept;
+  void forward(const double* inRe, const double* inIm, double* outRe, double* outIm) const noexcept;
+  void inverse(const double* inRe, const double* inIm, double* outRe, double* outIm) const noexcept;
   void forward(const std::complex<double>* in, std::complex<double>* out) const noexcept;
   void inverse(const std::complex<double>* in, std::complex<double>* out) const noexcept;
 
