@@ -1,15 +1,16 @@
-// Factorisation and stage plan: the worked plans, the invariants of every admissible length, and
-// the rejection of every other length.
+// Factorisation and stage plan: the worked plans, every admissible length against a model of
+// the rules, and the rejection of every other length.
 #include "stage_plan.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "rejected_lengths.h"
-#include "stage_radices.h"
 #include "test_lengths.h"
 
 namespace kavotrem {
@@ -99,32 +100,48 @@ TEST(StagePlanTest, WorkedPlans) {
   }
 }
 
-// Every admissible length gets a plan the passes can run: radices they have butterflies for,
-// spans that multiply out to n, the primes above 5 first and largest first, at most 9 stages.
-TEST(StagePlanTest, EveryAdmissibleLengthHasAConsistentPlan) {
-  for (const std::int16_t n : admissibleLengths(2, test::maxLength16)) {
+// The plan the factorisation rules give, derived from the exponents of n's prime factors rather
+// than by repeated division. Stage order: the primes above 5, largest first; then 2 (or 4 for
+// 2^2), 3s, 5s, 8s and 10s, where 10 takes every pair 2 * 5 and 8 the remaining 2s in threes.
+// A lone 2 beside an 8 makes two 4s instead: one first, one before the 8s.
+std::vector<std::int16_t> expectedRadices(int n) {
+  if (n == 1) return {1};
+  int m = n, twos = 0, threes = 0, fives = 0;
+  for (; m % 2 == 0; m /= 2) ++twos;
+  for (; m % 3 == 0; m /= 3) ++threes;
+  for (; m % 5 == 0; m /= 5) ++fives;
+  std::vector<std::int16_t> radices;
+  for (int p = maxPrime; p > 5; --p) {
+    for (; m % p == 0; m /= p) radices.push_back(static_cast<std::int16_t>(p));
+  }
+  const int tens = std::min(twos, fives);
+  twos -= tens;
+  fives -= tens;
+  int eights = twos / 3;
+  const bool lonePairedTwo = twos % 3 == 1 && eights > 0;
+  if (lonePairedTwo) --eights;
+  const auto append = [&radices](int radix, int count) {
+    radices.insert(radices.end(), static_cast<std::size_t>(count),
+                   static_cast<std::int16_t>(radix));
+  };
+  append(lonePairedTwo ? 4 : 2, twos % 3 == 1);
+  append(3, threes);
+  append(4, twos % 3 == 2);
+  append(5, fives);
+  append(4, lonePairedTwo);
+  append(8, eights);
+  append(10, tens);
+  return radices;
+}
+
+// Every admissible length gets the plan of the rules, with spans that multiply out to n.
+TEST(StagePlanTest, EveryAdmissibleLengthHasThePlanOfTheRules) {
+  for (const std::int16_t n : admissibleLengths(1, test::maxLength16)) {
     SCOPED_TRACE(n);
     StagePlan plan;
     buildStagePlan(plan, n);
-    ASSERT_GE(plan.stageCount, 1);
-    ASSERT_LE(plan.stageCount, 9);
+    EXPECT_EQ(stageRadices(plan), expectedRadices(n));
     expectSpansConsistent(plan, n);
-
-    std::int16_t factorRadix[planSlots] = {};
-    EXPECT_EQ(factorLength(n, factorRadix), plan.stageCount);
-    bool inTablePart = false;
-    for (int s = 1; s <= plan.stageCount; ++s) {
-      const int radix = plan.stageRadix[s];
-      EXPECT_EQ(factorRadix[s], radix);
-      if (hasOwnKernel(radix)) {
-        inTablePart = true;
-      } else {
-        EXPECT_FALSE(inTablePart) << "prime " << radix << " after a table radix";
-        if (s > 1 && !hasOwnKernel(plan.stageRadix[s - 1])) {
-          EXPECT_LE(radix, plan.stageRadix[s - 1]);
-        }
-      }
-    }
   }
 }
 
