@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "fast/mixed_radix_fft.h"
 #include "kavotrem/mixed_radix_fft.h"
 #include "reference/mixed_radix_fft.h"
 
@@ -16,9 +17,10 @@ struct Engine {
   TransformEntry transform;
 };
 
-// The public entry (whatever engine it forwards to) and the step-by-step engine it must match.
+// The public entry, the fast engine it forwards to, and the step-by-step engine both must match.
 inline constexpr Engine engines[] = {
     {"public", &kavotrem::mixedRadixFft},
+    {"fast", &kavotrem::fast::mixedRadixFft},
     {"reference", &kavotrem::reference::mixedRadixFft},
 };
 

@@ -1,14 +1,12 @@
 // The fast engine against the step-by-step one, bit for bit (the sign of zero included), for
 // every admissible length. The reference defines the arithmetic; any reordering of a sum, a
 // fused multiply-add or a twiddle taken from elsewhere shows up here as a changed bit.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -86,6 +84,10 @@ struct LengthRange {
   int first, last;
 };
 
+void PrintTo(const LengthRange& range, std::ostream* os) {
+  *os << range.first << ".." << range.last;
+}
+
 class FastEngineIdentity : public testing::TestWithParam<LengthRange> {};
 
 TEST_P(FastEngineIdentity, EveryAdmissibleLengthMatchesTheReferenceBitForBit) {
@@ -142,27 +144,6 @@ TEST(FastEngine, LengthOneCopiesItsElementBitForBit) {
   kavotrem::fast::mixedRadixFft(1, inRe, inIm, outRe, outIm);
   EXPECT_TRUE(std::signbit(outRe[0]) && outRe[0] == 0.0);
   EXPECT_EQ(outIm[0], -2.5);
-}
-
-// The fast entry rejects like the reference: the message on standard output (redirected to
-// standard error here, where the death test reads), exit status 1.
-TEST(FastEngineDeathTest, RejectsALengthWithAPrimeFactorAbove37) {
-  const struct {
-    std::int16_t n;
-    const char* reported;
-  } cases[] = {{41, "    41"}, {82, "    41"}, {97 * 97, "    97"}, {3 * 3 * 11 * 101, "   101"}};
-  std::vector<double> in(maxLength16), out(maxLength16);
-  for (const auto& c : cases) {
-    EXPECT_EXIT(
-        {
-          std::fflush(stdout);
-          dup2(STDERR_FILENO, STDOUT_FILENO);
-          kavotrem::fast::mixedRadixFft(c.n, in.data(), in.data(), out.data(), out.data());
-        },
-        testing::ExitedWithCode(1),
-        std::string("Prime factor of FFT length too large : ") + c.reported)
-        << "n = " << c.n;
-  }
 }
 
 }  // namespace
