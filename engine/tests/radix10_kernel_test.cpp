@@ -1,5 +1,5 @@
-// The 10-point kernel and its 5-point block: exact cases, tone and impulse accuracy, the
-// defining sum.
+// The 10-point kernel and its 5-point block: exact cases, impulse accuracy and the defining sum
+// (kernel_tone_test.cpp has its tone).
 #include "reference/radix10_kernel.h"
 
 #include <gtest/gtest.h>
@@ -83,20 +83,6 @@ TEST(Radix10KernelTest, ImpulseAtOneGivesTheTenthRootsOfUnity) {
         << k;
   }
   expectTailUntouched(10);
-}
-
-TEST(Radix10KernelTest, ToneOfBinThreeGivesTenInBinThree) {
-  std::vector<double> re(10), im(10);
-  for (std::size_t j = 0; j < 10; ++j) {
-    re[j] = std::cos(2.0 * std::numbers::pi * 3.0 * static_cast<double>(j) / 10.0);
-    im[j] = std::sin(2.0 * std::numbers::pi * 3.0 * static_cast<double>(j) / 10.0);
-  }
-  loadWork(re, im);
-  radix10Kernel();
-  for (std::size_t k = 0; k < 10; ++k) {
-    EXPECT_NEAR(workRe[k], k == 3 ? 10.0 : 0.0, 1e-13) << "bin " << k;
-    EXPECT_NEAR(workIm[k], 0.0, 1e-13) << "bin " << k;
-  }
 }
 
 TEST(Radix10KernelTest, MatchesTheDefiningSum) {

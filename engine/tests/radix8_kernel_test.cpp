@@ -1,10 +1,9 @@
-// The 8-point kernel and its 4-point block: exact cases, the tone of bin 1, the defining sum.
+// The 8-point kernel and its 4-point block: exact cases and the defining sum (kernel_tone_test.cpp
+// has its tone).
 #include "reference/radix8_kernel.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "direct_dft.h"
@@ -61,21 +60,6 @@ TEST(Radix8KernelTest, ExactCases) {
     EXPECT_EQ(test::workRe(8), c.outRe);
     EXPECT_EQ(test::workIm(8), c.outIm);
     expectTailUntouched(8);
-  }
-}
-
-// r8Diag is sqrt(1/2) to 14 digits (3.4e-15 relative), so bins are good to a few 1e-15.
-TEST(Radix8KernelTest, ToneOfBinOneGivesEightInBinOne) {
-  std::vector<double> re(8), im(8);
-  for (std::size_t j = 0; j < 8; ++j) {
-    re[j] = std::cos(2.0 * std::numbers::pi * static_cast<double>(j) / 8.0);
-    im[j] = std::sin(2.0 * std::numbers::pi * static_cast<double>(j) / 8.0);
-  }
-  loadWork(re, im);
-  radix8Kernel();
-  for (std::size_t k = 0; k < 8; ++k) {
-    EXPECT_NEAR(workRe[k], k == 1 ? 8.0 : 0.0, 3e-14) << "bin " << k;
-    EXPECT_NEAR(workIm[k], 0.0, 3e-14) << "bin " << k;
   }
 }
 
