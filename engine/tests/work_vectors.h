@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "kavotrem/mixed_radix_fft.h"
@@ -20,19 +22,28 @@ struct ExactCase {
   std::vector<double> inRe, inIm, outRe, outIm;
 };
 
-// x[0..n-1] into workRe/workIm, every later element set to the sentinel.
+// What the work vectors hold beyond a kernel's elements: a NaN, which every arithmetic
+// operation carries into its result, so that a kernel reading beyond element n - 1 turns an
+// output into a NaN and fails the check of its value. Its payload marks it as this one.
+inline constexpr std::uint64_t tailBits = 0x7ff80000deadbeefu;
+inline const double tailMarker = std::bit_cast<double>(tailBits);
+
+// x[0..n-1] into workRe/workIm, every later element set to the tail marker.
 inline void loadWork(const std::vector<double>& re, const std::vector<double>& im) {
   for (std::size_t j = 0; j < static_cast<std::size_t>(maxPrime); ++j) {
-    reference::workRe[j] = j < re.size() ? re[j] : sentinel;
-    reference::workIm[j] = j < im.size() ? im[j] : sentinel;
+    reference::workRe[j] = j < re.size() ? re[j] : tailMarker;
+    reference::workIm[j] = j < im.size() ? im[j] : tailMarker;
   }
 }
 
-// The kernel of radix n must neither read nor write beyond element n - 1.
+// The kernel of radix n must neither read nor write beyond element n - 1: reads show in the
+// value checks of its outputs (see tailMarker), writes here.
 inline void expectTailUntouched(std::size_t n) {
   for (std::size_t j = n; j < static_cast<std::size_t>(maxPrime); ++j) {
-    EXPECT_EQ(reference::workRe[j], sentinel) << "workRe[" << j << "]";
-    EXPECT_EQ(reference::workIm[j], sentinel) << "workIm[" << j << "]";
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(reference::workRe[j]), tailBits)
+        << "workRe[" << j << "]";
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(reference::workIm[j]), tailBits)
+        << "workIm[" << j << "]";
   }
 }
 
