@@ -1,0 +1,111 @@
+"""What kavotrem raises for input it cannot transform, and that it raises rather than crashes."""
+import os
+
+import numpy as np
+import pytest
+
+from conftest import PlanRejected
+
+# Lengths the plan rejects, for each reason: a prime factor above 37 (alone, doubled, squared)
+# and above the largest length (just, after 16-bit wrap-around, far).
+REJECTED = [41, 82, 97 * 97, 32768, 66536, 2 ** 40]
+
+
+def plan_message(plan_bits, n):
+    with pytest.raises(PlanRejected) as rejected:
+        plan_bits("forward", n)
+    return str(rejected.value)
+
+
+@pytest.mark.parametrize("n", REJECTED)
+def test_unsupported_length_raises_the_plans_message(kavotrem, plan_bits, n):
+    message = plan_message(plan_bits, n)
+    assert str(n) in message
+    for transform in (kavotrem.fft, kavotrem.ifft):
+        with pytest.raises(ValueError) as given_n:
+            transform(np.ones(8), n=n)
+        assert str(given_n.value) == message
+    if n <= 66536:
+        with pytest.raises(ValueError) as axis_length:
+            kavotrem.fft(np.ones((2, n)))
+        assert str(axis_length.value) == message
+
+
+def test_length_beyond_64_bits_is_named_in_the_message(kavotrem, plan_bits):
+    message = plan_message(plan_bits, 2 ** 40).replace(str(2 ** 40), str(10 ** 30))
+    with pytest.raises(ValueError) as raised:
+        kavotrem.fft(np.ones(8), n=10 ** 30)
+    assert str(raised.value) == message
+
+
+# Input numpy.fft refuses too: kavotrem raises a ValueError that is also of numpy's class
+# (numpy raises IndexError for a 0-d array; its AxisError is both).
+NUMPY_REFUSES = [
+    (np.zeros(0), {}),
+    (np.zeros((3, 0)), {}),
+    (np.zeros((0, 3)), {"axis": 0}),
+    (np.array(1.0), {}),
+    (np.float64(1.0), {}),
+    (5, {}),
+    (np.zeros(8), {"n": 0}),
+    (np.zeros(8), {"n": -1}),
+    (np.zeros(8), {"n": -10 ** 30}),
+    (np.zeros((2, 8)), {"axis": 2}),
+    (np.zeros((2, 8)), {"axis": -3}),
+    (np.zeros((2, 8)), {"axis": 10 ** 30}),
+    (np.zeros(8), {"norm": "unitary"}),
+    (np.zeros(8), {"norm": 1}),
+    ([[1.0, 2.0], [3.0]], {}),
+]
+
+
+@pytest.mark.parametrize("a, arguments", NUMPY_REFUSES)
+@pytest.mark.parametrize("function", ["fft", "ifft"])
+def test_refuses_what_numpy_refuses(kavotrem, function, a, arguments):
+    with pytest.raises(Exception) as numpy_raised:
+        getattr(np.fft, function)(a, **arguments)
+    with pytest.raises(ValueError) as raised:
+        getattr(kavotrem, function)(a, **arguments)
+    assert isinstance(raised.value, type(numpy_raised.value))
+
+
+# Input that is not numbers, and arguments of the wrong type.
+NOT_NUMBERS = [
+    (np.array([1.0, 2.0], dtype=object), {}),
+    ([1.0, None], {}),
+    (None, {}),
+    (["1", "2"], {}),
+    (np.array([b"ab", b"cd"]), {}),
+    (np.array(["2026-12-22", "2026-12-23"], dtype="datetime64[D]"), {}),
+    (np.array([1, 2], dtype="timedelta64[s]"), {}),
+    (np.zeros(2, dtype=[("re", "f8"), ("im", "f8")]), {}),
+    (np.zeros(8), {"n": 8.0}),
+    (np.zeros(8), {"axis": 0.5}),
+    (np.zeros(8), {"workers": 1.5}),
+]
+
+
+@pytest.mark.parametrize("a, arguments", NOT_NUMBERS)
+def test_not_numbers_raise_type_error(kavotrem, a, arguments):
+    with pytest.raises(TypeError):
+        kavotrem.fft(a, **arguments)
+
+
+@pytest.mark.parametrize("workers", [0, -(os.cpu_count() or 1) - 1, -10 ** 30])
+def test_workers_out_of_range(kavotrem, workers):
+    with pytest.raises(ValueError, match="workers"):
+        kavotrem.fft(np.zeros((4, 8)), workers=workers)
+
+
+@pytest.mark.parametrize("n", [32761, 2 ** 40, 10 ** 30])
+def test_no_supported_length_above(kavotrem, n):
+    with pytest.raises(ValueError) as raised:
+        kavotrem.next_supported_length(n)
+    assert str(n) in str(raised.value)
+
+
+@pytest.mark.parametrize("function", ["is_supported_length", "next_supported_length"])
+def test_length_queries_take_integers_only(kavotrem, function):
+    for n in (8.0, "8", None):
+        with pytest.raises(TypeError):
+            getattr(kavotrem, function)(n)

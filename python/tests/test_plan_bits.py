@@ -1,0 +1,68 @@
+"""kavotrem.fft and ifft give the C++ plan's bits on every row, times the norm's factor."""
+import math
+
+import numpy as np
+import pytest
+
+from test_fft import bits
+
+# Lengths of every stage kind: radices 2 to 5, 8, 10, the odd primes to 37, their mixtures,
+# the menu's and the largest supported length.
+LENGTHS = [1, 2, 3, 4, 5, 7, 8, 10, 16, 27, 37, 74, 100, 128, 210, 1000, 1001, 1369, 2310,
+           6545, 7429, 8192, 10000, 32760]
+
+# The factor each norm multiplies a transform of length n by, as numpy defines it.
+FACTORS = {
+    "forward": {None: lambda n: 1.0, "backward": lambda n: 1.0,
+                "ortho": lambda n: 1.0 / math.sqrt(n), "forward": lambda n: 1.0 / n},
+    "inverse": {None: lambda n: 1.0 / n, "backward": lambda n: 1.0 / n,
+                "ortho": lambda n: 1.0 / math.sqrt(n), "forward": lambda n: 1.0},
+}
+FUNCTIONS = {"forward": "fft", "inverse": "ifft"}
+
+
+def rows_of_every_kind(n, seed):
+    """Random rows, a row of the values whose roundings are exact ({0, -0, +-0.5, +-1, +-2})
+    and rows holding an infinity and a NaN."""
+    rng = np.random.default_rng(seed)
+    exact = np.array([0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 2.0, -2.0])
+    rows = rng.standard_normal((5, n)) + 1j * rng.standard_normal((5, n))
+    rows[2] = rng.choice(exact, n) + 1j * rng.choice(exact, n)
+    rows[3, n // 2] = complex(math.inf, 1.0)
+    rows[4, n // 3] = complex(0.5, math.nan)
+    return rows
+
+
+def scaled(values, factor):
+    """Each real and imaginary part times factor (numpy's complex * float would multiply
+    complex numbers)."""
+    if factor == 1.0:
+        return values
+    result = np.empty_like(values)
+    result.real = values.real * factor
+    result.imag = values.imag * factor
+    return result
+
+
+@pytest.mark.parametrize("n", LENGTHS)
+@pytest.mark.parametrize("direction", ["forward", "inverse"])
+def test_rows_have_the_plans_bits(kavotrem, plan_bits, direction, n):
+    rows = rows_of_every_kind(n, seed=n)
+    expected = plan_bits(direction, n, rows)
+    for norm, factor in FACTORS[direction].items():
+        result = getattr(kavotrem, FUNCTIONS[direction])(rows, norm=norm, workers=4)
+        assert np.array_equal(bits(result), bits(scaled(expected, factor(n)))), norm
+
+
+@pytest.mark.parametrize("direction", ["forward", "inverse"])
+@pytest.mark.parametrize("n", [16, 60, 90])  # cropping, the whole axis, padding
+def test_strided_rows_along_a_middle_axis(kavotrem, plan_bits, direction, n):
+    a = rows_of_every_kind(7 * 60, seed=4).reshape(5, 7, 60).transpose(0, 2, 1)[::-1, :, ::2]
+    # The rows the module reads, cropped or padded, one after another.
+    taken = np.zeros((5, 4, n), dtype=np.complex128)
+    length = min(n, a.shape[1])
+    taken[:, :, :length] = np.moveaxis(a, 1, -1)[:, :, :length]
+    expected = plan_bits(direction, n, taken.reshape(-1, n)).reshape(taken.shape)
+    result = getattr(kavotrem, FUNCTIONS[direction])(a, n=n, axis=1, norm="ortho")
+    assert np.array_equal(bits(result),
+                          bits(np.moveaxis(scaled(expected, 1.0 / math.sqrt(n)), -1, 1)))
