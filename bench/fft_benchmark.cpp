@@ -2,14 +2,18 @@
 // benchmark menu's lengths and at a few prime-heavy ones. Each row is named <library>/<N> and
 // carries "MFLOPS" = 5 N log2(N) / (time per transform in microseconds), the usual FFT rate,
 // and two accuracy figures measured after the timed loop: "toneDb", the kavotrem program's own
-// accuracy figure, and "rmsError" against an exact DFT. Every plan is made before any timing
-// starts; FFTW runs single-threaded.
+// accuracy figure, and "rmsError" against a reference DFT in long double. Every plan is made
+// before any timing starts; FFTW runs single-threaded. The console shows every figure as a plain
+// number; the JSON of --benchmark_out is Google Benchmark's own, with the machine and the build
+// in its context.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -218,9 +222,101 @@ std::string rowName(const char* library, int n) {
   return name;
 }
 
+// Google Benchmark's console writes counters with SI prefixes ("9.25643k/s", "1.91242f"), which
+// read badly for an error figure. This one writes the times in microseconds, MFLOPS and the tone
+// figure as plain numbers and the rms error in scientific notation, one row per line.
+class PlainReporter : public benchmark::ConsoleReporter {
+ public:
+  PlainReporter() : ConsoleReporter(OO_None) {}
+
+ protected:
+  void PrintHeader(const Run&) override {
+    const std::string header =
+        row("Benchmark", "Time [us]", "CPU [us]", "Iterations", "MFLOPS", "toneDb", "rmsError");
+    GetOutputStream() << header << '\n' << std::string(header.size(), '-') << '\n';
+  }
+
+  void PrintRunData(const Run& run) override {
+    std::ostream& out = GetOutputStream();
+    if (run.error_occurred) {
+      out << row(run.benchmark_name(), "ERROR: " + run.error_message) << '\n';
+      return;
+    }
+    // A coefficient of variation is a fraction of the mean, for every column alike.
+    const bool percentage =
+        run.run_type == Run::RT_Aggregate && run.aggregate_unit == benchmark::kPercentage;
+    const double toMicroseconds = 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    const auto figure = [percentage](double value, const char* format) {
+      return percentage ? number(value * 100.0, "%.2f%%") : number(value, format);
+    };
+    const auto counter = [&run, &figure](const char* name, const char* format) {
+      const auto found = run.counters.find(name);
+      return found == run.counters.end() ? std::string("-") : figure(found->second.value, format);
+    };
+    // A percentage row holds its fractions as they are, not as times per iteration.
+    const double realTime =
+        percentage ? run.real_accumulated_time : run.GetAdjustedRealTime() * toMicroseconds;
+    const double cpuTime =
+        percentage ? run.cpu_accumulated_time : run.GetAdjustedCPUTime() * toMicroseconds;
+    std::string line =
+        row(run.benchmark_name(), figure(realTime, "%.3f"), figure(cpuTime, "%.3f"),
+            run.run_type == Run::RT_Aggregate ? "" : std::to_string(run.iterations),
+            counter("MFLOPS", "%.1f"), counter("toneDb", "%.1f"), counter("rmsError", "%.3e"));
+    for (const auto& [name, value] : run.counters) {
+      if (name != "MFLOPS" && name != "toneDb" && name != "rmsError") {
+        line += "  " + name + "=" + figure(value.value, "%g");
+      }
+    }
+    out << line << '\n';
+  }
+
+ private:
+  static std::string number(double value, const char* format) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+  }
+
+  // The name left-aligned in the widest name's width, then the columns right-aligned.
+  std::string row(const std::string& name, const std::string& time, const std::string& cpu = "",
+                  const std::string& iterations = "", const std::string& mflops = "",
+                  const std::string& tone = "", const std::string& error = "") const {
+    char text[512];
+    std::snprintf(text, sizeof text, "%-*s %12s %12s %11s %10s %8s %10s",
+                  static_cast<int>(name_field_width_), name.c_str(), time.c_str(), cpu.c_str(),
+                  iterations.c_str(), mflops.c_str(), tone.c_str(), error.c_str());
+    std::string line = text;
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+  }
+};
+
+// The processor's name, for the JSON's context; empty where /proc/cpuinfo does not give one.
+std::string cpuModel() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);) {
+    if (line.rfind("model name", 0) == 0 && line.find(':') != std::string::npos) {
+      return line.substr(line.find(':') + 2);
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
+// Whether the console is left to this file's reporter: unless --benchmark_format asks for
+// Google Benchmark's JSON or CSV there.
+bool plainConsole(int argc, char** argv) {
+  const std::string formatFlag = "--benchmark_format=";
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.rfind(formatFlag, 0) == 0 && argument != formatFlag + "console") return false;
+  }
+  return true;
+}
+
 int main(int argc, char** argv) {
+  const bool plain = plainConsole(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
@@ -251,7 +347,14 @@ int main(int argc, char** argv) {
 #endif
   }
 
-  benchmark::RunSpecifiedBenchmarks();
+  // What the plots' caption names beside Google Benchmark's own context.
+  if (const std::string model = cpuModel(); !model.empty()) {
+    benchmark::AddCustomContext("cpu_model", model);
+  }
+  benchmark::AddCustomContext("kavotrem_build", KAVOTREM_BENCH_BUILD);
+
+  PlainReporter console;
+  benchmark::RunSpecifiedBenchmarks(plain ? &console : nullptr);
   benchmark::Shutdown();
   return 0;
 }
