@@ -7,15 +7,20 @@
   plot_results.py json bench.json --out plots/
       plots a JSON file written earlier by the comparison benchmark
   plot_results.py results kavotrem.txt --out plots/
-      plots a result file of the kavotrem program
+      plots a result file of the kavotrem program's menu, or the CSV or JSON report of its
+      command line (kavotrem --format csv|json ...)
 
-The comparison plots are mflops.png (MFLOPS against N per library; powers of two in one panel,
-the other lengths in the other) and rms_error.png (rms relative error against N, when the
-benchmark reports it). A result file gives <name>.png: time per transform and accuracy
-against length.
+The comparison plots are mflops.png (MFLOPS against N per library) and rms_error.png (rms
+relative error against N, when the benchmark reports it), each with one panel per family of
+lengths (powers of two, decimal lengths, the others) and a caption naming the machine, the
+build, the repetitions and the date. A result file or report gives <name>.png: time per
+transform and accuracy against length (and MFLOPS and rms error from a report), one line per
+family of lengths.
 """
 
 import argparse
+import csv
+import io
 import json
 import math
 import re
@@ -29,15 +34,40 @@ KNOWN_LIBRARIES = ["kavotrem", "reference", "fftw_split", "fftw_interleaved", "k
 
 RESULTS_TITLE = "Results from FFT benchmark test:"
 
+# The heading of the command line's CSV report, and the keys of its JSON records.
+REPORT_FIELDS = ["length", "microseconds", "mflops", "accuracy_db", "rms_error"]
+
+# The menu's result file writes seconds with four decimals: 0.0000 is anything under 50 us.
+RESULTS_RESOLUTION_SECONDS = 0.0001
+
 # gnuplot's filled circle, square, triangles and diamond, one per linetype in turn.
 POINT_SHAPES = (7, 5, 9, 11, 13)
 
-
 MICROSECONDS_PER_UNIT = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+
+# Families of lengths, in the order they are drawn: a line joins lengths of one family only.
+FAMILIES = ["powers of two", "decimal lengths", "other lengths"]
 
 
 class PlotError(Exception):
     pass
+
+
+def length_family(n):
+    """'powers of two' (1, 2, 4, ...), 'decimal lengths' (10, 20, 50, 100, ...) or the rest."""
+    if n & (n - 1) == 0:
+        return "powers of two"
+    while n % 10 == 0:
+        n //= 10
+    return "decimal lengths" if n in (1, 2, 5) else "other lengths"
+
+
+def by_family(points):
+    """{family: sorted points} of [(n, value)], in FAMILIES order, families with points only."""
+    families = {}
+    for n, value in points:
+        families.setdefault(length_family(n), []).append((n, value))
+    return {family: sorted(families[family]) for family in FAMILIES if family in families}
 
 
 def load_benchmark_json(path):
@@ -46,12 +76,8 @@ def load_benchmark_json(path):
     Repetitions of one row are averaged; aggregate rows, rows that report an error and rows
     of other names are left out.
     """
-    try:
-        rows = json.loads(Path(path).read_text())["benchmarks"]
-    except (OSError, ValueError, KeyError, TypeError) as error:
-        raise PlotError(f"{path}: not a benchmark JSON file ({error})") from error
     sums = {}
-    for row in rows:
+    for row in read_benchmark_json(path)["benchmarks"]:
         match = re.match(r"([^/]+)/(\d+)(?:/|$)", row.get("name", ""))
         if not match or row.get("run_type", "iteration") != "iteration":
             continue
@@ -75,12 +101,37 @@ def load_benchmark_json(path):
     }
 
 
+def read_benchmark_json(path):
+    try:
+        document = json.loads(Path(path).read_text())
+        if not isinstance(document["benchmarks"], list):
+            raise TypeError("'benchmarks' is not a list")
+    except (OSError, ValueError, KeyError, TypeError) as error:
+        raise PlotError(f"{path}: not a benchmark JSON file ({error})") from error
+    return document
+
+
+def benchmark_caption(path):
+    """Two caption lines: the machine and the date; the build and the repetitions."""
+    document = read_benchmark_json(path)
+    context = document.get("context", {})
+    machine = ", ".join(str(part) for part in [
+        context.get("cpu_model"),
+        f"{context['num_cpus']} CPUs" if "num_cpus" in context else None,
+        f"{context['mhz_per_cpu']} MHz" if "mhz_per_cpu" in context else None,
+        f"host {context['host_name']}" if "host_name" in context else None,
+    ] if part)
+    date = str(context.get("date", "date not recorded")).replace("T", " ")
+    build = context.get("kavotrem_build", "compiler and flags not recorded in the JSON")
+    repetitions = max([row.get("repetitions", 1) for row in document["benchmarks"]
+                       if isinstance(row.get("repetitions", 1), int)] or [1])
+    runs = "one run per row" if repetitions == 1 else f"mean of {repetitions} repetitions per row"
+    return [f"Machine: {machine or 'not recorded'}; {date}", f"Build: {build}; {runs}"]
+
+
 def load_results_file(path):
     """Returns [(length, seconds, accuracy_db)] in file order from a kavotrem result file."""
-    try:
-        text = Path(path).read_text()
-    except OSError as error:
-        raise PlotError(f"{path}: {error}") from error
+    text = read_text(path)
     if RESULTS_TITLE not in text:
         raise PlotError(f"{path}: not a kavotrem result file (no '{RESULTS_TITLE}')")
     records = []
@@ -92,6 +143,33 @@ def load_results_file(path):
             except ValueError:
                 raise PlotError(f"{path}: unreadable record '{line.strip()}'") from None
     return records
+
+
+def load_report(path):
+    """Returns ([{field: value}], title) from the command line's CSV or JSON report."""
+    text = read_text(path)
+    try:
+        if text.lstrip().startswith("{"):
+            document = json.loads(text)
+            records = document["results"]
+            title = (f"kavotrem {document.get('engine', '?')}, at least"
+                     f" {document.get('min_seconds', '?')} s per length")
+        elif text.startswith(",".join(REPORT_FIELDS) + "\n"):
+            records = list(csv.DictReader(io.StringIO(text)))
+            title = "kavotrem"
+        else:
+            raise PlotError(f"{path}: not a kavotrem result file or report")
+        return [{field: (int if field == "length" else float)(record[field])
+                 for field in REPORT_FIELDS} for record in records], title
+    except (ValueError, KeyError, TypeError) as error:
+        raise PlotError(f"{path}: unreadable report ({error})") from error
+
+
+def read_text(path):
+    try:
+        return Path(path).read_text()
+    except OSError as error:
+        raise PlotError(f"{path}: {error}") from error
 
 
 def library_order(libraries):
@@ -107,8 +185,20 @@ def find_gnuplot():
 
 
 def quote(text):
-    """A gnuplot single-quoted string: only the quote itself needs escaping, by doubling."""
-    return "'" + str(text).replace("'", "''") + "'"
+    """A gnuplot double-quoted string, in which a backslash escapes the quote, itself and a
+    line end."""
+    escaped = str(text).replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n")
+    return f'"{escaped}"'
+
+
+def padded_range(values, log):
+    """An axis range with room around the values, so that no marker sits on the frame."""
+    low, high = min(values), max(values)
+    if log:
+        margin = max(high / low, 10.0) ** 0.06
+        return f"[{low / margin!r}:{high * margin!r}]"
+    margin = ((high - low) or abs(high) or 1.0) * 0.08
+    return f"[{low - margin!r}:{high + margin!r}]"
 
 
 class Script:
@@ -127,13 +217,41 @@ class Script:
         self.lines += [f"{name} << EOD", *(" ".join(repr(v) for v in p) for p in points), "EOD"]
         return name
 
-    def plot(self, curves, style="linespoints"):
-        """curves: [(title, points, linetype)]; a linetype keeps its colour and point shape."""
+    def panel(self, title, curves, x_log, y_label, y_log=False, y_from_zero=False, note=None,
+              key_only=(), y_format="% h"):
+        """One plot of curves [(title, points, linetype)], each a line with markers; with no
+        curve, an empty frame that shows the note. key_only [(title, linetype)] adds entries
+        to the key that draw nothing."""
+        points = [p for _, curve, _ in curves for p in curve]
+        self.lines += [f"set title {quote(title)}", f"set ylabel {quote(y_label)}",
+                       "set logscale x 10" if x_log else "unset logscale x",
+                       "set logscale y 10" if y_log else "unset logscale y",
+                       f"set format y {quote(y_format)}", "unset label 1"]
+        if note:
+            self.lines.append(f"set label 1 {quote(note)} at graph 0.5, graph 0.5 center"
+                              " front noenhanced")
+        if not points:
+            self.lines += ["set xrange [1:10]", "set yrange [0:1]", "unset xtics", "unset ytics",
+                           "plot NaN notitle", "set xtics", "set ytics"]
+            return
+        lengths = sorted({x for x, _ in points})
+        # A tic at every length measured, when they are few enough to be read.
+        self.lines.append("set xtics (" + ", ".join(str(n) for n in lengths) + ")"
+                          if len(lengths) <= 12 else "set xtics autofreq")
+        x_range = padded_range(lengths, x_log)
+        ys = [y for _, y in points]
+        y_range = (f"[0:{max(ys) * 1.1!r}]" if y_from_zero and min(ys) >= 0
+                   else padded_range(ys, y_log))
+        self.lines += [f"set xrange {x_range}", f"set yrange {y_range}"]
         parts = [
-            f"{self.datablock(points)} using 1:2 with {style} lt {linetype}"
+            f"{self.datablock(curve)} using 1:2 with linespoints lt {linetype}"
             f" pt {POINT_SHAPES[(linetype - 1) % len(POINT_SHAPES)]}"
             f" title {quote(title)} noenhanced"
-            for title, points, linetype in curves
+            for title, curve, linetype in curves
+        ] + [
+            f"NaN with linespoints lt {linetype} pt {POINT_SHAPES[(linetype - 1) % len(POINT_SHAPES)]}"
+            f" title {quote(title)} noenhanced"
+            for title, linetype in key_only
         ]
         self.lines.append("plot " + ", ".join(parts))
 
@@ -144,63 +262,70 @@ class Script:
             raise PlotError(f"gnuplot failed:\n{done.stderr}")
 
 
-def counter_curves(data, counter, accept):
-    """[(library, sorted [(n, value)], linetype)] of the points that accept(n, value) admits."""
-    curves = []
+def family_panels(data, counter, libraries):
+    """{family: [(library, points, linetype)]}: one curve per library and family."""
+    panels = {}
     for linetype, library in enumerate(library_order(data), start=1):
-        points = sorted(
-            (n, counters[counter])
-            for n, counters in data[library].items()
-            if counter in counters and accept(n, counters[counter])
-        )
-        if points:
-            curves.append((library, points, linetype))
-    return curves
+        if library not in libraries:
+            continue
+        points = [(n, c[counter]) for n, c in data[library].items()
+                  if counter in c and math.isfinite(c[counter])]
+        for family, curve in by_family(points).items():
+            panels.setdefault(family, []).append((library, curve, linetype))
+    return {family: panels[family] for family in FAMILIES if family in panels}
 
 
-def plot_benchmark(data, out_dir):
-    """Writes mflops.png and, when any row has an rms error, rms_error.png; returns the paths."""
-    is_power_of_two = lambda n: n & (n - 1) == 0
-    # The other lengths have no common structure, so a line from one to the next would
-    # suggest a trend that is not there: points only.
-    panels = [
-        ("Powers of two", 2, "linespoints",
-         counter_curves(data, "MFLOPS", lambda n, v: is_power_of_two(n))),
-        ("Decimal and prime-heavy lengths", 10, "points",
-         counter_curves(data, "MFLOPS", lambda n, v: not is_power_of_two(n))),
-    ]
-    panels = [panel for panel in panels if panel[3]]
-    if not panels:
-        raise PlotError("no benchmark row named <library>/<N> has an MFLOPS counter")
-
-    written = [out_dir / "mflops.png"]
-    script = Script(written[0], 600 * len(panels), 520)
+def plot_families(output, title, panels, y_label, y_log, caption):
+    """Draws panels {family: curves} side by side, one key for all of them under the panels
+    and the caption lines under the key."""
+    script = Script(output, 520 * len(panels), 620)
+    caption_top = 0.02 + 0.03 * len(caption)
     script.lines += [
-        f"set multiplot layout 1,{len(panels)} title 'Speed, MFLOPS = 5 N log2(N) / time [us]'",
-        "set grid", "set key below", "set xlabel 'N'", "set ylabel 'MFLOPS'", "set yrange [0:*]",
+        f"set multiplot layout 1,{len(panels)} title {quote(title)} noenhanced"
+        f" margins 0.07,0.98,{caption_top + 0.2!r},0.88 spacing 0.07,0",
+        "set grid", "set xlabel 'N'", "set xtics rotate by -45",
+        f"set key at screen 0.5, screen {caption_top + 0.06!r} center center horizontal maxrows 1",
     ]
-    for title, log_base, style, curves in panels:
-        script.lines += [f"set title {quote(title)}", f"set logscale x {log_base}"]
-        script.plot(curves, style)
+    for i, line in enumerate(caption):
+        script.lines.append(f"set label {10 + i} {quote(line)} at screen 0.01,"
+                            f" screen {0.02 + 0.03 * (len(caption) - 1 - i)!r} noenhanced")
+    # The first panel draws the key for every library and the caption; the others neither.
+    every = {library: linetype for curves in panels.values() for library, _, linetype in curves}
+    for index, (family, curves) in enumerate(panels.items()):
+        shown = {library for library, _, _ in curves}
+        script.panel(family.capitalize(), curves, x_log=True, y_label=y_label, y_log=y_log,
+                     y_from_zero=not y_log, y_format="10^{%L}" if y_log else "% h",
+                     key_only=[] if index else [(library, linetype) for library, linetype
+                                                in sorted(every.items(), key=lambda e: e[1])
+                                                if library not in shown])
+        if index == 0:
+            script.lines += ["set key off"] + [f"unset label {10 + i}" for i in range(len(caption))]
     script.run()
 
+
+def plot_benchmark(data, out_dir, caption=()):
+    """Writes mflops.png and, when any row has an rms error, rms_error.png; returns the paths."""
+    caption = list(caption)
+    speed = family_panels(data, "MFLOPS", set(data))
+    if not speed:
+        raise PlotError("no benchmark row named <library>/<N> has an MFLOPS counter")
+    written = [out_dir / "mflops.png"]
+    plot_families(written[0], "Speed, MFLOPS = 5 N log2(N) / time [us]", speed, "MFLOPS",
+                  y_log=False, caption=caption)
+
     # The reference gives kavotrem's bits exactly: its points would only hide kavotrem's.
-    error_curves = [curve for curve in counter_curves(data, "rmsError", lambda n, v: v > 0.0)
-                    if curve[0] != "reference" or "kavotrem" not in data]
-    if not error_curves:
+    shown = {library for library in data if library != "reference" or "kavotrem" not in data}
+    errors = family_panels(
+        {lib: {n: c for n, c in by_n.items() if c.get("rmsError", 0.0) > 0.0}
+         for lib, by_n in data.items()}, "rmsError", shown)
+    if not errors:
         (out_dir / "rms_error.png").unlink(missing_ok=True)  # an earlier run's would mislead
         print("note: no benchmark row has an rmsError counter; rms_error.png not written")
         return written
     written.append(out_dir / "rms_error.png")
-    script = Script(written[1], 800, 520)
-    script.lines += [
-        "set title 'Accuracy: rms relative error against an exact DFT"
-        " (kavotrem and its reference: the same bits)'",
-        "set grid", "set key below", "set xlabel 'N'", "set ylabel 'rms relative error'",
-        "set logscale x 10", "set logscale y 10", "set format y '10^{%L}'",
-    ]
-    script.plot(error_curves, "points")
-    script.run()
+    plot_families(written[1], "Accuracy: rms relative error against a long double DFT"
+                  " (kavotrem and its reference: the same bits)", errors,
+                  "rms relative error", y_log=True, caption=caption)
     return written
 
 
@@ -208,7 +333,7 @@ def write_table(data, output):
     """Writes the figures behind the plots as Markdown: time and MFLOPS, then accuracy."""
     libraries = library_order(data)
     lengths = sorted({n for by_length in data.values() for n in by_length},
-                     key=lambda n: (n & (n - 1) != 0, n))  # powers of two first
+                     key=lambda n: (FAMILIES.index(length_family(n)), n))
 
     def cell(library, n, counter, form):
         value = data[library].get(n, {}).get(counter)
@@ -221,8 +346,8 @@ def write_table(data, output):
         cells = [f"{cell(lib, n, 'microseconds', '{:.3g}')} ({cell(lib, n, 'MFLOPS', '{:.0f}')})"
                  if n in data[lib] else "" for lib in libraries]
         lines.append(f"| {n} | " + " | ".join(cells) + " |")
-    lines += ["", "Accuracy: tone at bin 3 [dB] / rms relative error against an exact DFT", "",
-              "| N | " + " | ".join(libraries) + " |",
+    lines += ["", "Accuracy: tone at bin 3 [dB] / rms relative error against a long double DFT",
+              "", "| N | " + " | ".join(libraries) + " |",
               "|---:|" + "---:|" * len(libraries)]
     for n in lengths:
         cells = [f"{cell(lib, n, 'toneDb', '{:.1f}')} / {cell(lib, n, 'rmsError', '{:.2g}')}"
@@ -234,25 +359,60 @@ def write_table(data, output):
     return output
 
 
+def family_curves(points):
+    """[(family, points, linetype)] of [(n, value)], one curve per family of lengths."""
+    return [(family, curve, FAMILIES.index(family) + 1)
+            for family, curve in by_family(points).items()]
+
+
 def plot_results_file(records, output):
     """Writes time per transform and accuracy against length, one panel each, to output."""
-    measured = sorted(r for r in records if all(math.isfinite(v) for v in r[1:]))
+    measured = [r for r in records if all(math.isfinite(v) for v in r[1:])]
     if len(measured) < len(records):
         print(f"note: {len(records) - len(measured)} record(s) with a non-finite figure left out")
     if not measured:
         raise PlotError("the result file holds no plottable record")
+    # Four decimals of a second: a fast transform reads 0.0000, which a log scale cannot show.
+    timed = [(n, t) for n, t, _ in measured if t > 0.0]
+    note = None
+    if not timed:
+        note = ("Every time is below the file's resolution of 0.0001 s (0.0000 means under"
+                " 50 us):\nrun kavotrem with lengths as arguments for microseconds")
+    elif len(timed) < len(measured):
+        note = (f"{len(measured) - len(timed)} length(s) under 50 us (0.0000 s) not drawn")
     script = Script(output, 800, 800)
-    # Times are written with four decimals, so a fast transform reads as 0.0000 s: a log
-    # scale only when every time is above zero.
-    time_scale = "set logscale y 10" if all(r[1] > 0.0 for r in measured) else "unset logscale y"
-    script.lines += [
-        "set multiplot layout 2,1 title 'kavotrem benchmark'",
-        "set grid", "set key off", "set logscale x 10", "set xlabel 'Length'",
-        "set title 'Time per transform'", "set ylabel 'Time [s]'", time_scale,
-    ]
-    script.plot([("time", [(n, t) for n, t, _ in measured], 1)])
-    script.lines += ["set title 'Accuracy'", "set ylabel 'Accuracy [dB]'", "unset logscale y"]
-    script.plot([("accuracy", [(n, a) for n, _, a in measured], 2)])
+    script.lines += ["set multiplot layout 2,1 title 'kavotrem benchmark'", "set grid",
+                     "set key below", "set xlabel 'Length'"]
+    script.panel("Time per transform", family_curves(timed), x_log=True, y_label="Time [s]",
+                 y_log=True, note=note)
+    script.panel("Accuracy", family_curves([(n, a) for n, _, a in measured]), x_log=True,
+                 y_label="Accuracy [dB]")
+    script.run()
+    return [output]
+
+
+def plot_report(records, title, output):
+    """Writes time, MFLOPS, accuracy and rms error against length, from the command line's
+    report."""
+    if not records:
+        raise PlotError("the report holds no measured length")
+
+    def points(field, admit=lambda v: True):
+        return family_curves([(r["length"], r[field]) for r in records
+                              if math.isfinite(r[field]) and admit(r[field])])
+
+    script = Script(output, 1000, 800)
+    script.lines += [f"set multiplot layout 2,2 title {quote(title)} noenhanced", "set grid",
+                     "set key below", "set xlabel 'Length'"]
+    script.panel("Time per transform", points("microseconds", lambda v: v > 0.0), x_log=True,
+                 y_label="Time [us]", y_log=True)
+    script.panel("Speed, 5 N log2(N) / time [us]", points("mflops"), x_log=True,
+                 y_label="MFLOPS", y_from_zero=True)
+    script.panel("Accuracy of the tone at bin 3", points("accuracy_db"), x_log=True,
+                 y_label="Accuracy [dB]")
+    errors = points("rms_error", lambda v: v > 0.0)
+    script.panel("rms relative error against a long double DFT", errors, x_log=True,
+                 y_label="rms relative error", y_log=True, y_format="10^{%L}")
     script.run()
     return [output]
 
@@ -286,11 +446,19 @@ def parse_arguments(argv):
                        help="runs of every row, averaged (--benchmark_repetitions)")
     from_json = modes.add_parser("json", help="plot a benchmark JSON file")
     from_json.add_argument("file", type=Path)
-    results = modes.add_parser("results", help="plot a kavotrem result file")
+    results = modes.add_parser("results",
+                               help="plot a kavotrem result file, or its CSV or JSON report")
     results.add_argument("file", type=Path)
     for mode in (bench, from_json, results):
         mode.add_argument("--out", required=True, type=Path, help="folder for the plots")
     return parser.parse_args(argv)
+
+
+def plot_results_or_report(path, output):
+    if RESULTS_TITLE in read_text(path):
+        return plot_results_file(load_results_file(path), output)
+    records, title = load_report(path)
+    return plot_report(records, title, output)
 
 
 def main(argv=None):
@@ -300,15 +468,16 @@ def main(argv=None):
         find_gnuplot()  # before a benchmark run that would be wasted
         out_dir.mkdir(parents=True, exist_ok=True)
         if arguments.mode == "results":
-            records = load_results_file(arguments.file)
-            written = plot_results_file(records, out_dir / f"{arguments.file.stem}.png")
+            written = plot_results_or_report(arguments.file,
+                                             out_dir / f"{arguments.file.stem}.png")
         else:
             json_path = arguments.file if arguments.mode == "json" else out_dir / "bench.json"
             if arguments.mode == "bench":
                 run_benchmark(arguments.binary, json_path, arguments.min_time, arguments.filter,
                               arguments.repetitions)
             data = load_benchmark_json(json_path)
-            written = plot_benchmark(data, out_dir) + [write_table(data, out_dir / "table.md")]
+            written = (plot_benchmark(data, out_dir, benchmark_caption(json_path))
+                       + [write_table(data, out_dir / "table.md")])
     except PlotError as error:
         print(f"plot_results: {error}", file=sys.stderr)
         return 1

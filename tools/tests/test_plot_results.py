@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Tests of plot_results.py: parsing of both inputs, and the PNGs each mode writes.
+"""Tests of plot_results.py: parsing of every input, what each plot draws, and the PNGs.
 
 Exits with 77 (reported by CTest as skipped) when gnuplot is not installed. With
-KAVOTREM_BENCH_BINARY set to the comparison benchmark, also plots a short run of it.
+KAVOTREM_BENCH_BINARY set to the comparison benchmark, also plots a short run of it; with
+KAVOTREM_PROGRAM_BINARY set to the kavotrem program, the reports of its command line.
 """
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -44,8 +46,68 @@ FULL_ROWS = [
 ]
 
 
-def write_json(path, rows):
-    path.write_text(json.dumps({"context": {"library_build_type": "release"}, "benchmarks": rows}))
+def write_json(path, rows, context=None):
+    path.write_text(json.dumps({"context": context or {"library_build_type": "release"},
+                                "benchmarks": rows}))
+
+
+# The command line's reports of one run, as it writes them.
+REPORT_CSV = """length,microseconds,mflops,accuracy_db,rms_error
+128,0.3912,11451.8,-302.5,1.912e-15
+1000,3.1130,16006.8,-278.4,1.980e-14
+1369,12.2000,5851.1,-286.2,2.300e-14
+256,0.7310,14080.0,-303.0,4.400e-15
+"""
+REPORT_JSON = """{
+  "engine": "plan",
+  "min_seconds": 0.5,
+  "results": [
+    {"length": 128, "microseconds": 0.3912, "mflops": 11451.8, "accuracy_db": -302.5, \
+"rms_error": 1.912e-15},
+    {"length": 1, "microseconds": 0.0100, "mflops": 0.0, "accuracy_db": 3.0, "rms_error": 0.000e+00}
+  ]
+}
+"""
+
+RESULT_FILE_HEADER = "\n" + plot_results.RESULTS_TITLE + "\n\nLength  Time [s]  Accuracy [dB]\n"
+
+
+class RecordedScripts:
+    """Records the gnuplot scripts the plots run, and still runs them."""
+
+    def __enter__(self):
+        self.scripts = []
+        self.run = plot_results.Script.run
+        recorded = self.scripts
+
+        def run(script):
+            recorded.append("\n".join(script.lines))
+            self.run(script)
+
+        plot_results.Script.run = run
+        return self.scripts
+
+    def __exit__(self, *exception):
+        plot_results.Script.run = self.run
+
+
+def plot_commands(script):
+    """The plot commands of a script, and the points of each datablock by name."""
+    blocks, plots, lines = {}, [], script.split("\n")
+    for i, line in enumerate(lines):
+        if line.endswith("<< EOD"):
+            end = lines.index("EOD", i)
+            blocks[line.split()[0]] = [tuple(map(float, l.split())) for l in lines[i + 1:end]]
+        elif line.startswith("plot "):
+            plots.append(line)
+    return plots, blocks
+
+
+def curves(plot, blocks):
+    """[(title, points)] of one plot command."""
+    return [(re.search(r'title "([^"]*)"', part).group(1),
+             blocks.get(part.split()[0], []))
+            for part in plot[len("plot "):].split(", ")]
 
 
 def run_script(*arguments):
@@ -155,6 +217,135 @@ class PlotResultsTest(unittest.TestCase):
         done = run_script("json", path, "--out", self.tmp / "plots")
         self.assertEqual(done.returncode, 1)
         self.assertIn("no benchmark row named <library>/<N>", done.stderr)
+
+    def test_lengths_fall_into_families(self):
+        for n, family in [(1, "powers of two"), (2, "powers of two"), (128, "powers of two"),
+                          (8192, "powers of two"), (10, "decimal lengths"),
+                          (100, "decimal lengths"), (500, "decimal lengths"),
+                          (20000, "decimal lengths"), (3, "other lengths"), (60, "other lengths"),
+                          (250, "other lengths"), (1001, "other lengths"),
+                          (1369, "other lengths")]:
+            self.assertEqual(plot_results.length_family(n), family, n)
+
+    def test_result_file_draws_each_family_and_says_when_times_are_too_small(self):
+        mixed = self.tmp / "mixed.txt"
+        mixed.write_text(RESULT_FILE_HEADER + "\n   128   0.0000     -303.1   \n  8192   0.0011"
+                         "     -297.6   \n   100   0.0000     -302.4   \n  1000   0.0002     -300.2"
+                         "   \n   200   0.0000     -301.9   \n  1369   0.0003     -286.2   ")
+        zeros = self.tmp / "zeros.txt"
+        zeros.write_text(RESULT_FILE_HEADER + "\n   128   0.0000     -303.1   "
+                         "\n   100   0.0000     -302.4   ")
+        with RecordedScripts() as scripts:
+            for path in (mixed, zeros):
+                done = plot_results.main(["results", str(path), "--out", str(self.tmp / "plots")])
+                self.assertEqual(done, 0)
+                self.assertPng(self.tmp / "plots" / f"{path.stem}.png")
+        (time, accuracy), blocks = plot_commands(scripts[0])
+        # Zero times are left out and counted; each family is its own line, sorted by length.
+        self.assertIn("3 length(s) under 50 us (0.0000 s) not drawn", scripts[0])
+        self.assertEqual(curves(time, blocks), [
+            ("powers of two", [(8192, 0.0011)]), ("decimal lengths", [(1000, 0.0002)]),
+            ("other lengths", [(1369, 0.0003)])])
+        self.assertEqual(curves(accuracy, blocks), [
+            ("powers of two", [(128, -303.1), (8192, -297.6)]),
+            ("decimal lengths", [(100, -302.4), (200, -301.9), (1000, -300.2)]),
+            ("other lengths", [(1369, -286.2)])])
+        # No time to draw at all: the panel says why instead of showing zeros.
+        (time, accuracy), blocks = plot_commands(scripts[1])
+        self.assertEqual(time, "plot NaN notitle")
+        self.assertIn("Every time is below the file's resolution of 0.0001 s", scripts[1])
+        self.assertEqual(len(curves(accuracy, blocks)), 2)
+
+    def test_command_line_reports_are_read_and_plotted(self):
+        csv_path, json_path = self.tmp / "report.csv", self.tmp / "report.json"
+        csv_path.write_text(REPORT_CSV)
+        json_path.write_text(REPORT_JSON)
+        records, title = plot_results.load_report(csv_path)
+        self.assertEqual(title, "kavotrem")
+        self.assertEqual(records[1], {"length": 1000, "microseconds": 3.113, "mflops": 16006.8,
+                                      "accuracy_db": -278.4, "rms_error": 1.98e-14})
+        records, title = plot_results.load_report(json_path)
+        self.assertEqual(title, "kavotrem plan, at least 0.5 s per length")
+        self.assertEqual([r["length"] for r in records], [128, 1])
+        with RecordedScripts() as scripts:
+            for path in (csv_path, json_path):
+                done = run_script("results", path, "--out", self.tmp / "plots")
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertPng(self.tmp / "plots" / f"{path.stem}.png")
+            plot_results.main(["results", str(csv_path), "--out", str(self.tmp / "plots")])
+        plots, blocks = plot_commands(scripts[0])
+        time, speed, accuracy, error = (curves(plot, blocks) for plot in plots)
+        self.assertEqual(time, [("powers of two", [(128, 0.3912), (256, 0.731)]),
+                                ("decimal lengths", [(1000, 3.113)]),
+                                ("other lengths", [(1369, 12.2)])])
+        self.assertEqual(error[2], ("other lengths", [(1369, 2.3e-14)]))
+
+    def test_report_that_is_neither_is_refused(self):
+        for text, message in [("length,seconds\n1,2\n", "not a kavotrem result file or report"),
+                              ('{"engine": "call"}', "unreadable report"),
+                              ('{"results": [{"length": 1}]}', "unreadable report"),
+                              ('{"results": []}', "holds no measured length")]:
+            path = self.tmp / "bad.txt"
+            path.write_text(text)
+            done = run_script("results", path, "--out", self.tmp / "plots")
+            self.assertEqual(done.returncode, 1, text)
+            self.assertIn(message, done.stderr)
+
+    def test_comparison_draws_a_line_per_library_and_family_inside_the_frame(self):
+        path = self.tmp / "bench.json"
+        rows = [dict(r, repetitions=3) for r in FULL_ROWS + [row("kissfft/1000", 900.0)]]
+        write_json(path, rows,
+                   {"date": "2026-12-22T08:12:01+00:00", "host_name": "vm", "num_cpus": 15,
+                    "mhz_per_cpu": 2445, "cpu_model": "AMD EPYC",
+                    "kavotrem_build": "GNU 12.2.0 Release: -O3 -ffp-contract=off"})
+        with RecordedScripts() as scripts:
+            done = plot_results.main(["json", str(path), "--out", str(self.tmp / "plots")])
+        self.assertEqual(done, 0)
+        mflops = scripts[0]
+        panels = mflops.split("\nset title ")[1:]
+        self.assertEqual([panel.split("\n")[0] for panel in panels],
+                         ['"Powers of two"', '"Decimal lengths"', '"Other lengths"'])
+        plots, blocks = plot_commands(mflops)
+        self.assertEqual([curves(plot, blocks) for plot in plots], [
+            [("kavotrem", [(128, 2000.0), (1024, 2500.0)]), ("fftw_split", [(128, 4000.0)]),
+             ("kissfft", [])],
+            [("kavotrem", [(1000, 1800.0)]), ("fftw_split", [(1000, 3500.0)]),
+             ("kissfft", [(1000, 900.0)])],
+            [("kavotrem", [(4410, 1500.0)])]])
+        # One key, drawn by the first panel, names every library; each keeps its colour.
+        self.assertIn('NaN with linespoints lt 3 pt 9 title "kissfft"', plots[0])
+        self.assertEqual(mflops.count("set key off"), 1)
+        self.assertIn('linespoints lt 3 pt 9 title "kissfft"', plots[1])
+        # Every marker lies inside its panel's frame.
+        for panel in panels:
+            x_low, x_high = map(float, re.search(r"set xrange \[(.*):(.*)\]", panel).groups())
+            y_low, y_high = map(float, re.search(r"set yrange \[(.*):(.*)\]", panel).groups())
+            for x, y in (point for name in re.findall(r"(\$data\d+) <<", panel)
+                         for point in blocks[name]):
+                self.assertTrue(x_low < x < x_high and y_low < y < y_high, (x, y, panel))
+        self.assertIn('"Machine: AMD EPYC, 15 CPUs, 2445 MHz, host vm; 2026-12-22'
+                      ' 08:12:01+00:00"', mflops)
+        self.assertIn('"Build: GNU 12.2.0 Release: -O3 -ffp-contract=off;'
+                      ' mean of 3 repetitions per row"', mflops)
+        # Without the build in the context, the caption says so.
+        write_json(path, FULL_ROWS)
+        self.assertEqual(plot_results.benchmark_caption(path)[1],
+                         "Build: compiler and flags not recorded in the JSON; one run per row")
+
+    @unittest.skipUnless(os.environ.get("KAVOTREM_PROGRAM_BINARY"),
+                         "KAVOTREM_PROGRAM_BINARY not set")
+    def test_reports_of_the_real_program(self):
+        for report_format in ("csv", "json"):
+            report = self.tmp / f"report.{report_format}"
+            measured = subprocess.run(
+                [os.environ["KAVOTREM_PROGRAM_BINARY"], "--format", report_format, "--seconds",
+                 "0.01", "--output", str(report), "128", "1000", "1369"], capture_output=True)
+            self.assertEqual(measured.returncode, 0, measured.stderr)
+            records, _ = plot_results.load_report(report)
+            self.assertEqual([r["length"] for r in records], [128, 1000, 1369])
+            done = run_script("results", report, "--out", self.tmp / "plots")
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertPng(self.tmp / "plots" / "report.png")
 
 
 if __name__ == "__main__":
