@@ -1,0 +1,463 @@
+// The plan against the per-call engine, bit for bit (the sign of zero included), at every
+// supported length; every other way of executing it (in place, interleaved, inverse, batches
+// on any number of threads, plans shared between threads) against the plain forward
+// transform; and the lengths it refuses.
+#include "kavotrem/fft_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <latch>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "kavotrem/mixed_radix_fft.h"
+#include "test_inputs.h"
+#include "test_lengths.h"
+
+namespace kavotrem {
+namespace {
+
+using Complex = std::complex<double>;
+
+constexpr double sentinel = -123.25;  // a value no transform of the test inputs gives
+constexpr int guard = 8;              // elements past the data that no execution may write
+
+// Empty, or where the first count doubles of want and got differ in their bits.
+testing::AssertionResult sameBits(const double* want, const double* got, std::size_t count) {
+  const int at = test::firstDifference(want, got, static_cast<int>(count));
+  if (at < 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "element " << at << ": want " << want[at] << ", got " << got[at];
+}
+
+// A complex array is an array of (real, imaginary) pairs of doubles.
+const double* asDoubles(const Complex* z) {
+  return reinterpret_cast<const double*>(z);
+}
+
+// Split arrays of n elements and a guard of sentinels.
+struct Split {
+  std::vector<double> re, im;
+  explicit Split(int n) : re(n + guard, sentinel), im(n + guard, sentinel) {}
+  Split(const double* fromRe, const double* fromIm, int n) : Split(n) {
+    std::copy_n(fromRe, n, re.begin());
+    std::copy_n(fromIm, n, im.begin());
+  }
+};
+
+testing::AssertionResult sameBits(const Split& want, const Split& got) {
+  if (testing::AssertionResult re = sameBits(want.re.data(), got.re.data(), want.re.size()); !re) {
+    return re << " (real part)";
+  }
+  return sameBits(want.im.data(), got.im.data(), want.im.size()) << " (imaginary part)";
+}
+
+std::vector<Complex> interleave(const Split& x) {
+  std::vector<Complex> z(x.re.size());
+  for (std::size_t j = 0; j < z.size(); ++j) z[j] = {x.re[j], x.im[j]};
+  return z;
+}
+
+Split split(const std::vector<Complex>& z) {
+  Split x(static_cast<int>(z.size()) - guard);
+  for (std::size_t j = 0; j < z.size(); ++j) {
+    x.re[j] = z[j].real();
+    x.im[j] = z[j].imag();
+  }
+  return x;
+}
+
+// ---- every supported length
+
+class FftPlanIdentity : public testing::TestWithParam<test::LengthRange> {};
+
+// Forward, out of place: the per-call engine's bits. In place, interleaved and inverse: the
+// same bits, the inverse by its defining exchange of real and imaginary parts.
+TEST_P(FftPlanIdentity, EveryFormGivesThePerCallEngineBits) {
+  for (int which = 0; which < test::inputSetCount; ++which) {
+    const test::Inputs& x = test::inputSet(which);
+    for (int n = GetParam().first; n <= GetParam().last; ++n) {
+      if (!test::isAdmissibleLength(n)) continue;
+      const FftPlan plan(n);
+      ASSERT_EQ(plan.size(), n);
+      const auto context = [&](const char* form) {
+        return testing::Message() << "n = " << n << ", input set " << which << ", " << form;
+      };
+      const Split in(x.re.data() + test::inputStart(n), x.im.data() + test::inputStart(n), n);
+      Split forward(n), inverse(n);
+      mixedRadixFft(static_cast<std::int16_t>(n), in.re.data(), in.im.data(), forward.re.data(),
+                    forward.im.data());
+      mixedRadixFft(static_cast<std::int16_t>(n), in.im.data(), in.re.data(), inverse.im.data(),
+                    inverse.re.data());
+
+      Split out(n);
+      plan.forward(in.re.data(), in.im.data(), out.re.data(), out.im.data());
+      ASSERT_TRUE(sameBits(forward, out)) << context("forward");
+      Split io = in;
+      plan.forward(io.re.data(), io.im.data(), io.re.data(), io.im.data());
+      ASSERT_TRUE(sameBits(forward, io)) << context("forward in place");
+      plan.inverse(in.re.data(), in.im.data(), out.re.data(), out.im.data());
+      ASSERT_TRUE(sameBits(inverse, out)) << context("inverse");
+
+      const std::vector<Complex> z = interleave(in);
+      std::vector<Complex> zOut(z.size(), {sentinel, sentinel});
+      plan.forward(z.data(), zOut.data());
+      ASSERT_TRUE(sameBits(forward, split(zOut))) << context("interleaved forward");
+      std::vector<Complex> zio = z;
+      plan.forward(zio.data(), zio.data());
+      ASSERT_TRUE(sameBits(forward, split(zio))) << context("interleaved forward in place");
+      plan.inverse(z.data(), zOut.data());
+      ASSERT_TRUE(sameBits(inverse, split(zOut))) << context("interleaved inverse");
+
+      if (which == 0) {  // uniform in [-1, 1): the round trip is n x up to rounding
+        Split back(n);
+        plan.inverse(forward.re.data(), forward.im.data(), back.re.data(), back.im.data());
+        double error = 0.0, norm = 0.0;
+        for (int j = 0; j < n; ++j) {
+          const double dRe = back.re[j] / n - in.re[j], dIm = back.im[j] / n - in.im[j];
+          error += dRe * dRe + dIm * dIm;
+          norm += in.re[j] * in.re[j] + in.im[j] * in.im[j];
+        }
+        // Each direction's rms relative error: 1.4e-13 at 10000, up to 5.2e-13 above 30000
+        // (the round trip reaches 9.3e-13).
+        ASSERT_LT(std::sqrt(error / norm), 2e-12) << context("inverse(forward(x)) / n");
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, FftPlanIdentity, testing::ValuesIn(test::lengthShards()),
+                         [](const testing::TestParamInfo<test::LengthRange>& shard) {
+                           return test::shardName(shard.param);
+                         });
+
+// ---- batches
+
+// count values of T, the first offsetBytes past a 64-byte boundary: the test picks the
+// alignment the plan sees.
+template <class T>
+class PlacedArray {
+ public:
+  PlacedArray(std::size_t count, std::size_t offsetBytes, T value)
+      : storage_(new std::byte[count * sizeof(T) + 64 + offsetBytes]) {
+    const auto address = reinterpret_cast<std::uintptr_t>(storage_.get());
+    data_ = reinterpret_cast<T*>((address + 63) / 64 * 64 + offsetBytes);
+    std::uninitialized_fill_n(data_, count, value);
+  }
+  T* data() { return data_; }
+  T& operator[](std::size_t j) { return data_[j]; }
+
+ private:
+  std::unique_ptr<std::byte[]> storage_;
+  T* data_;
+};
+
+struct BatchCase {
+  int n;
+  std::size_t count, distance;
+  std::size_t offsetBytes;  // of every array past a 64-byte boundary
+};
+
+// Distances above n leave gaps that must stay untouched; offsets of 8 and 24 bytes misalign
+// every signal for vectors of two and four doubles; 37 signals divide among no thread count.
+constexpr BatchCase batchCases[] = {
+    {1, 5, 1, 0},       {1, 5, 2, 8},       {7, 37, 9, 8},        {128, 37, 128, 0},
+    {128, 37, 131, 8},  {960, 0, 960, 0},   {1000, 17, 1003, 24}, {1001, 17, 1001, 8},
+    {1369, 9, 1400, 8}, {4096, 5, 4099, 8},
+};
+
+constexpr int threadCounts[] = {1, 2, 7, 15, 0};
+
+// Each signal of a batch, its gaps and the guard after it, in every form and for every thread
+// count: the bits of one transform at a time, and the sentinel wherever no signal is.
+TEST(FftPlanBatch, GivesEachSignalItsOwnTransformWhateverTheThreadsDistanceAndAlignment) {
+  const test::Inputs& x = test::inputSet(1);
+  for (const BatchCase& c : batchCases) {
+    const FftPlan plan(c.n);
+    const std::size_t span = c.count == 0 ? 0 : (c.count - 1) * c.distance + c.n;
+    const std::size_t size = span + guard;
+    PlacedArray<double> inRe(size, c.offsetBytes, 0.0), inIm(size, c.offsetBytes, 0.0);
+    PlacedArray<Complex> z(size, c.offsetBytes, {});
+    for (std::size_t j = 0; j < size; ++j) {
+      inRe[j] = x.re[j % x.re.size()];
+      inIm[j] = x.im[j % x.im.size()];
+      z[j] = {inRe[j], inIm[j]};
+    }
+    // One transform at a time, each signal at its place; in place, the gaps keep the input.
+    std::vector<double> forwardRe(size, sentinel), forwardIm(size, sentinel);
+    std::vector<double> inverseRe(size, sentinel), inverseIm(size, sentinel);
+    for (std::size_t s = 0; s < c.count; ++s) {
+      const std::size_t at = s * c.distance;
+      plan.forward(&inRe[at], &inIm[at], &forwardRe[at], &forwardIm[at]);
+      plan.inverse(&inRe[at], &inIm[at], &inverseRe[at], &inverseIm[at]);
+    }
+    std::vector<double> inPlaceRe(inRe.data(), inRe.data() + size);
+    std::vector<double> inPlaceIm(inIm.data(), inIm.data() + size);
+    std::vector<Complex> wantForward(size, {sentinel, sentinel}), wantInverse(wantForward);
+    std::vector<Complex> wantInPlace(z.data(), z.data() + size);
+    for (std::size_t s = 0; s < c.count; ++s) {
+      for (std::size_t j = s * c.distance; j < s * c.distance + c.n; ++j) {
+        inPlaceRe[j] = forwardRe[j];
+        inPlaceIm[j] = forwardIm[j];
+        wantForward[j] = {forwardRe[j], forwardIm[j]};
+        wantInverse[j] = {inverseRe[j], inverseIm[j]};
+        wantInPlace[j] = {inverseRe[j], inverseIm[j]};
+      }
+    }
+
+    for (const int threads : threadCounts) {
+      SCOPED_TRACE(testing::Message()
+                   << "n = " << c.n << ", count " << c.count << ", distance " << c.distance
+                   << ", offset " << c.offsetBytes << " bytes, threads " << threads);
+      const FftBatch batch{c.count, c.distance, threads};
+      PlacedArray<double> outRe(size, c.offsetBytes, sentinel),
+          outIm(size, c.offsetBytes, sentinel);
+      plan.forward(inRe.data(), inIm.data(), outRe.data(), outIm.data(), batch);
+      EXPECT_TRUE(sameBits(forwardRe.data(), outRe.data(), size)) << "split forward, real";
+      EXPECT_TRUE(sameBits(forwardIm.data(), outIm.data(), size)) << "split forward, imaginary";
+      plan.inverse(inRe.data(), inIm.data(), outRe.data(), outIm.data(), batch);
+      EXPECT_TRUE(sameBits(inverseRe.data(), outRe.data(), size)) << "split inverse, real";
+      EXPECT_TRUE(sameBits(inverseIm.data(), outIm.data(), size)) << "split inverse, imaginary";
+
+      PlacedArray<Complex> zOut(size, c.offsetBytes, {sentinel, sentinel});
+      plan.forward(z.data(), zOut.data(), batch);
+      EXPECT_TRUE(sameBits(asDoubles(wantForward.data()), asDoubles(zOut.data()), 2 * size))
+          << "interleaved forward";
+      plan.inverse(z.data(), zOut.data(), batch);
+      EXPECT_TRUE(sameBits(asDoubles(wantInverse.data()), asDoubles(zOut.data()), 2 * size))
+          << "interleaved inverse";
+
+      PlacedArray<double> ioRe(size, c.offsetBytes, 0.0), ioIm(size, c.offsetBytes, 0.0);
+      PlacedArray<Complex> zio(size, c.offsetBytes, {});
+      for (std::size_t j = 0; j < size; ++j) {
+        ioRe[j] = inRe[j];
+        ioIm[j] = inIm[j];
+        zio[j] = z[j];
+      }
+      plan.forward(ioRe.data(), ioIm.data(), ioRe.data(), ioIm.data(), batch);
+      EXPECT_TRUE(sameBits(inPlaceRe.data(), ioRe.data(), size)) << "split in place, real";
+      EXPECT_TRUE(sameBits(inPlaceIm.data(), ioIm.data(), size)) << "split in place, imaginary";
+      plan.inverse(zio.data(), zio.data(), batch);
+      EXPECT_TRUE(sameBits(asDoubles(wantInPlace.data()), asDoubles(zio.data()), 2 * size))
+          << "interleaved inverse in place";
+    }
+  }
+}
+
+// ---- threads
+
+// One length's plan, its input and the results of a single-threaded run.
+struct ThreadJob {
+  FftPlan plan;
+  std::size_t distance;            // of the batch: one element of gap
+  std::vector<double> inRe, inIm;  // batchSignals signals; the single calls use the first
+  std::vector<Complex> z;
+  std::vector<double> forwardRe, forwardIm, batchRe, batchIm;
+  std::vector<Complex> inverse;
+};
+
+constexpr std::size_t batchSignals = 3;
+
+ThreadJob threadJob(int n, const test::Inputs& x) {
+  ThreadJob job{FftPlan(n), static_cast<std::size_t>(n) + 1, {}, {}, {}, {}, {}, {}, {}, {}};
+  const std::size_t size = (batchSignals - 1) * job.distance + static_cast<std::size_t>(n);
+  for (std::size_t j = 0; j < size; ++j) {
+    job.inRe.push_back(x.re[j % x.re.size()]);
+    job.inIm.push_back(x.im[j % x.im.size()]);
+    job.z.emplace_back(job.inRe[j], job.inIm[j]);
+  }
+  job.forwardRe.resize(static_cast<std::size_t>(n));
+  job.forwardIm.resize(static_cast<std::size_t>(n));
+  job.inverse.resize(static_cast<std::size_t>(n));
+  job.plan.forward(job.inRe.data(), job.inIm.data(), job.forwardRe.data(), job.forwardIm.data());
+  job.plan.inverse(job.z.data(), job.inverse.data());
+  job.batchRe.assign(size, sentinel);
+  job.batchIm.assign(size, sentinel);
+  job.plan.forward(job.inRe.data(), job.inIm.data(), job.batchRe.data(), job.batchIm.data(),
+                   {batchSignals, job.distance, 1});
+  return job;
+}
+
+// Sixteen threads run forward, interleaved inverse and a batch on plans of mixed lengths
+// shared between them (half of them through copies made in the thread), all starting at once;
+// every result must have the bits of the single-threaded run.
+TEST(FftPlanThreads, SixteenThreadsOnSharedPlansGiveTheSingleThreadedBits) {
+  const int lengths[] = {1000, 960, 128, 1369, 7, 32760, 6545, 2310, 4096, 1};
+  constexpr int threadCount = 16, rounds = 6;
+  constexpr int jobCount = static_cast<int>(std::size(lengths));
+  const test::Inputs& x = test::inputSet(0);
+  std::vector<ThreadJob> jobs;
+  for (const int n : lengths) jobs.push_back(threadJob(n, x));
+
+  enum Form { forwardForm, inverseForm, batchForm, formCount };
+  static const char* const formNames[] = {"forward", "interleaved inverse", "batch"};
+  std::array<std::array<std::atomic<int>, formCount>, jobCount> mismatches{};
+  std::latch start(threadCount);
+  const auto run = [&](int t) {
+    std::vector<double> re(32767 * 3 + 2), im(re.size());
+    std::vector<Complex> z(32767);
+    start.arrive_and_wait();
+    for (int round = 0; round < rounds; ++round) {
+      for (int k = 0; k < jobCount; ++k) {
+        const ThreadJob& job = jobs[static_cast<std::size_t>((t + k) % jobCount)];
+        const auto jobIndex = static_cast<std::size_t>((t + k) % jobCount);
+        const FftPlan copy = job.plan;
+        const FftPlan& plan = t % 2 == 0 ? job.plan : copy;
+        const std::size_t n = job.forwardRe.size();
+
+        plan.forward(job.inRe.data(), job.inIm.data(), re.data(), im.data());
+        if (!sameBits(job.forwardRe.data(), re.data(), n) ||
+            !sameBits(job.forwardIm.data(), im.data(), n)) {
+          ++mismatches[jobIndex][forwardForm];
+        }
+        plan.inverse(job.z.data(), z.data());
+        if (!sameBits(asDoubles(job.inverse.data()), asDoubles(z.data()), 2 * n)) {
+          ++mismatches[jobIndex][inverseForm];
+        }
+        std::fill_n(re.begin(), job.batchRe.size(), sentinel);
+        std::fill_n(im.begin(), job.batchIm.size(), sentinel);
+        plan.forward(job.inRe.data(), job.inIm.data(), re.data(), im.data(),
+                     {batchSignals, job.distance, 1 + t % 3});
+        if (!sameBits(job.batchRe.data(), re.data(), job.batchRe.size()) ||
+            !sameBits(job.batchIm.data(), im.data(), job.batchIm.size())) {
+          ++mismatches[jobIndex][batchForm];
+        }
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < threadCount; ++t) threads.emplace_back(run, t);
+  for (std::thread& thread : threads) thread.join();
+
+  for (int k = 0; k < jobCount; ++k) {
+    for (int form = 0; form < formCount; ++form) {
+      EXPECT_EQ(mismatches[static_cast<std::size_t>(k)][static_cast<std::size_t>(form)], 0)
+          << "n = " << lengths[k] << ", " << formNames[form];
+    }
+  }
+}
+
+// ---- copies and moves
+
+TEST(FftPlanCopies, CopiesAndMovesKeepThePlan) {
+  const test::Inputs& x = test::inputSet(0);
+  const auto forwardOf = [&](const FftPlan& plan) {
+    Split out(static_cast<int>(plan.size()));
+    plan.forward(x.re.data(), x.im.data(), out.re.data(), out.im.data());
+    return out;
+  };
+  const auto perCall = [&](int n) {
+    Split out(n);
+    mixedRadixFft(static_cast<std::int16_t>(n), x.re.data(), x.im.data(), out.re.data(),
+                  out.im.data());
+    return out;
+  };
+  const Split want = perCall(1000);
+
+  const FftPlan original(1000);
+  FftPlan copy = original;
+  FftPlan assigned(7);
+  assigned = copy;
+  const FftPlan moved = std::move(copy);
+  for (const FftPlan* plan : {&original, static_cast<const FftPlan*>(&assigned), &moved}) {
+    EXPECT_EQ(plan->size(), 1000);
+    EXPECT_TRUE(sameBits(want, forwardOf(*plan)));
+  }
+  assigned = FftPlan(1369);
+  EXPECT_EQ(assigned.size(), 1369);
+  EXPECT_TRUE(sameBits(perCall(1369), forwardOf(assigned)));
+  EXPECT_TRUE(sameBits(want, forwardOf(original))) << "the plan a copy was made from";
+}
+
+// ---- lengths
+
+constexpr std::int64_t int64Min = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t int64Max = std::numeric_limits<std::int64_t>::max();
+
+// The smallest prime factor above 37 is named wherever it sits in n; 66536 would be 1000
+// narrowed to 16 bits.
+TEST(FftPlanLengths, ABadLengthThrowsInvalidArgumentNamingItAndTheReason) {
+  const struct {
+    std::int64_t n;
+    const char* message;
+  } cases[] = {
+      {0, "FFT length 0 is below 1"},
+      {-1, "FFT length -1 is below 1"},
+      {int64Min, "FFT length -9223372036854775808 is below 1"},
+      {41, "FFT length 41 has the prime factor 41, above 37"},
+      {82, "FFT length 82 has the prime factor 41, above 37"},
+      {97 * 97, "FFT length 9409 has the prime factor 97, above 37"},
+      {3 * 3 * 11 * 101, "FFT length 9999 has the prime factor 101, above 37"},
+      {32767, "FFT length 32767 has the prime factor 151, above 37"},
+      {32768, "FFT length 32768 is above 32767"},
+      {66536, "FFT length 66536 is above 32767"},
+      {std::int64_t{1} << 40, "FFT length 1099511627776 is above 32767"},
+  };
+  const test::Inputs& x = test::inputSet(0);
+  FftPlan plan(1000);
+  Split want(1000);
+  plan.forward(x.re.data(), x.im.data(), want.re.data(), want.im.data());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "n = " << c.n);
+    EXPECT_FALSE(isSupportedLength(c.n));
+    try {
+      plan = FftPlan(c.n);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(typeid(error), typeid(std::invalid_argument));
+      EXPECT_STREQ(error.what(), c.message);
+    }
+    // The failed assignment left the plan as it was.
+    Split out(1000);
+    plan.forward(x.re.data(), x.im.data(), out.re.data(), out.im.data());
+    EXPECT_EQ(plan.size(), 1000);
+    EXPECT_TRUE(sameBits(want, out));
+  }
+}
+
+TEST(FftPlanLengths, SupportedLengthsAreThoseUpTo32767WithNoPrimeFactorAbove37) {
+  static_assert(noexcept(isSupportedLength(1)));
+  for (std::int64_t n = -2; n <= 32770; ++n) {
+    ASSERT_EQ(isSupportedLength(n), test::isAdmissibleLength(static_cast<int>(n))) << "n = " << n;
+  }
+  for (const std::int64_t n : {int64Min, int64Max, std::int64_t{1} << 40, std::int64_t{1} << 16}) {
+    EXPECT_FALSE(isSupportedLength(n)) << "n = " << n;
+  }
+}
+
+TEST(FftPlanLengths, NextSupportedLengthIsTheSmallestAtLeastN) {
+  std::int64_t next = 32760;  // the largest supported length
+  for (std::int64_t n = 32760; n >= -3; --n) {
+    if (isSupportedLength(n)) next = n;
+    ASSERT_EQ(nextSupportedLength(n), next) << "n = " << n;
+  }
+  EXPECT_EQ(nextSupportedLength(int64Min), 1);
+  for (const std::int64_t n : {std::int64_t{32761}, std::int64_t{32767}, std::int64_t{32768},
+                               std::int64_t{1} << 40, int64Max}) {
+    SCOPED_TRACE(testing::Message() << "n = " << n);
+    try {
+      (void)nextSupportedLength(n);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(typeid(error), typeid(std::invalid_argument));
+      EXPECT_EQ(error.what(), "no supported FFT length is at least " + std::to_string(n) +
+                                  ": the largest is 32760");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kavotrem
