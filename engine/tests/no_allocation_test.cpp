@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <complex>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "direct_dft.h"
 #include "engine_entries.h"
+#include "kavotrem/fft_plan.h"
 
 namespace {
 
@@ -126,9 +129,10 @@ TEST(NoAllocationTest, CountsWhatItReplaces) {
 }
 
 // Lengths of every radix kind: 1, the inline 2..5, 8 and 10, odd primes, and mixed plans.
+constexpr int lengths[] = {1,   2,   3,    4,    5,    7,    8,     10,    37,   48,
+                           128, 143, 1000, 1369, 6545, 8192, 10000, 30000, 32760};
+
 TEST(NoAllocationTest, TransformAllocatesNothing) {
-  const int lengths[] = {1,   2,   3,    4,    5,    7,    8,     10,    37,   48,
-                         128, 143, 1000, 1369, 6545, 8192, 10000, 30000, 32760};
   for (const test::Engine& engine : test::engines) {
     for (const int length : lengths) {
       SCOPED_TRACE(::testing::Message() << engine.name << ", n = " << length);
@@ -142,6 +146,52 @@ TEST(NoAllocationTest, TransformAllocatesNothing) {
       EXPECT_EQ(counts.deallocations, 0);
     }
   }
+}
+
+// Every way of executing a plan, batches spread over threads included; only constructing one
+// allocates.
+TEST(NoAllocationTest, PlanExecutionAllocatesNothing) {
+  for (const int length : lengths) {
+    SCOPED_TRACE(::testing::Message() << "n = " << length);
+    const FftPlan plan(length);
+    const auto n = static_cast<std::size_t>(length);
+    const FftBatch batches[] = {{3, n + 1, 1}, {3, n + 1, 3}, {3, n + 1, 0}};
+    const test::ComplexVector x = test::randomVector(3 * n + 2, 5);
+    test::ComplexVector out(x.size()), io = x;
+    std::vector<std::complex<double>> z(x.size()), zOut(x.size());
+    for (std::size_t j = 0; j < x.size(); ++j) z[j] = {x.re[j], x.im[j]};
+    const Counts counts = countDuring([&] {
+      plan.forward(x.re.data(), x.im.data(), out.re.data(), out.im.data());
+      plan.inverse(x.re.data(), x.im.data(), out.re.data(), out.im.data());
+      plan.forward(io.re.data(), io.im.data(), io.re.data(), io.im.data());
+      plan.forward(z.data(), zOut.data());
+      plan.inverse(z.data(), zOut.data());
+      for (const FftBatch& batch : batches) {
+        plan.forward(x.re.data(), x.im.data(), out.re.data(), out.im.data(), batch);
+        plan.inverse(x.re.data(), x.im.data(), out.re.data(), out.im.data(), batch);
+        plan.forward(z.data(), zOut.data(), batch);
+        plan.inverse(z.data(), zOut.data(), batch);
+      }
+    });
+    EXPECT_EQ(counts.allocations, 0);
+    EXPECT_EQ(counts.deallocations, 0);
+  }
+}
+
+// Copies share the planned tables. (other's first tables stay alive in seven: a release of
+// them would count.)
+TEST(NoAllocationTest, CopyingAPlanAllocatesNothing) {
+  const FftPlan plan(1000), seven(7);
+  FftPlan other = seven;
+  const Counts counts = countDuring([&] {
+    FftPlan copy = plan;
+    other = copy;
+    const FftPlan moved = std::move(copy);
+    (void)moved;
+  });
+  EXPECT_EQ(counts.allocations, 0);
+  EXPECT_EQ(counts.deallocations, 0);
+  EXPECT_EQ(other.size(), 1000);
 }
 
 }  // namespace
