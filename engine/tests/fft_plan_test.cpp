@@ -51,7 +51,9 @@ const double* asDoubles(const Complex* z) {
 // Split arrays of n elements and a guard of sentinels.
 struct Split {
   std::vector<double> re, im;
-  explicit Split(int n) : re(n + guard, sentinel), im(n + guard, sentinel) {}
+  explicit Split(int n)
+      : re(static_cast<std::size_t>(n + guard), sentinel),
+        im(static_cast<std::size_t>(n + guard), sentinel) {}
   Split(const double* fromRe, const double* fromIm, int n) : Split(n) {
     std::copy_n(fromRe, n, re.begin());
     std::copy_n(fromIm, n, im.begin());
@@ -126,7 +128,7 @@ TEST_P(FftPlanIdentity, EveryFormGivesThePerCallEngineBits) {
         Split back(n);
         plan.inverse(forward.re.data(), forward.im.data(), back.re.data(), back.im.data());
         double error = 0.0, norm = 0.0;
-        for (int j = 0; j < n; ++j) {
+        for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j) {
           const double dRe = back.re[j] / n - in.re[j], dIm = back.im[j] / n - in.im[j];
           error += dRe * dRe + dIm * dIm;
           norm += in.re[j] * in.re[j] + in.im[j] * in.im[j];
@@ -187,7 +189,8 @@ TEST(FftPlanBatch, GivesEachSignalItsOwnTransformWhateverTheThreadsDistanceAndAl
   const test::Inputs& x = test::inputSet(1);
   for (const BatchCase& c : batchCases) {
     const FftPlan plan(c.n);
-    const std::size_t span = c.count == 0 ? 0 : (c.count - 1) * c.distance + c.n;
+    const auto n = static_cast<std::size_t>(c.n);
+    const std::size_t span = c.count == 0 ? 0 : (c.count - 1) * c.distance + n;
     const std::size_t size = span + guard;
     PlacedArray<double> inRe(size, c.offsetBytes, 0.0), inIm(size, c.offsetBytes, 0.0);
     PlacedArray<Complex> z(size, c.offsetBytes, {});
@@ -209,7 +212,7 @@ TEST(FftPlanBatch, GivesEachSignalItsOwnTransformWhateverTheThreadsDistanceAndAl
     std::vector<Complex> wantForward(size, {sentinel, sentinel}), wantInverse(wantForward);
     std::vector<Complex> wantInPlace(z.data(), z.data() + size);
     for (std::size_t s = 0; s < c.count; ++s) {
-      for (std::size_t j = s * c.distance; j < s * c.distance + c.n; ++j) {
+      for (std::size_t j = s * c.distance; j < s * c.distance + n; ++j) {
         inPlaceRe[j] = forwardRe[j];
         inPlaceIm[j] = forwardIm[j];
         wantForward[j] = {forwardRe[j], forwardIm[j]};

@@ -19,7 +19,7 @@ inline Inputs randomInputs() {
   std::mt19937_64 rng(20240611);
   std::uniform_real_distribution<double> uniform(-1.0, 1.0);
   Inputs x{std::vector<double>(maxLength16), std::vector<double>(maxLength16)};
-  for (int i = 0; i < maxLength16; ++i) {
+  for (std::size_t i = 0; i < x.re.size(); ++i) {
     x.re[i] = uniform(rng);
     x.im[i] = uniform(rng);
   }
@@ -37,7 +37,7 @@ inline Inputs smallValueInputs(unsigned seed, double zeroShare) {
   std::bernoulli_distribution isZero(zeroShare);
   const auto draw = [&] { return isZero(rng) ? zeros[rng() % 2] : others[rng() % 6]; };
   Inputs x{std::vector<double>(maxLength16), std::vector<double>(maxLength16)};
-  for (int i = 0; i < maxLength16; ++i) {
+  for (std::size_t i = 0; i < x.re.size(); ++i) {
     x.re[i] = draw();
     x.im[i] = draw();
   }
@@ -62,7 +62,7 @@ inline const Inputs& inputSet(int which) {
 // Where the input of length n starts in a set: a slice of its own per length, so that short
 // lengths see many different inputs.
 inline std::size_t inputStart(int n) {
-  return static_cast<std::size_t>(n * 2654435761ULL % (maxLength16 - n + 1));
+  return static_cast<std::size_t>(n) * 2654435761U % static_cast<std::size_t>(maxLength16 - n + 1);
 }
 
 // Index of the first element whose bits differ, or -1.
