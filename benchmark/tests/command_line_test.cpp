@@ -116,6 +116,20 @@ const std::string usage =
     "       kavotrem --help\n"
     "       kavotrem            (no arguments: the interactive menu)\n";
 
+// Every table of cases below names each case, for test listings and failure messages.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& tested) {
+  return tested.param.name;
+}
+
+template <class Case>
+requires requires(const Case& c) {
+  c.name;
+}
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
 // The figures of one record.
 struct Figures {
   long n;
@@ -251,10 +265,6 @@ std::vector<ReportCase> reportCases() {
   };
 }
 
-void PrintTo(const ReportCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
 class Report : public ::testing::TestWithParam<ReportCase> {};
 
 TEST_P(Report, OutputErrorsAndExitStatus) {
@@ -294,21 +304,13 @@ TEST_P(Report, OutputErrorsAndExitStatus) {
   }
 }
 
-std::string caseName(const ::testing::TestParamInfo<ReportCase>& tested) {
-  return tested.param.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, Report, ::testing::ValuesIn(reportCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Cases, Report, ::testing::ValuesIn(reportCases()), caseName<ReportCase>);
 
 struct BadArgumentCase {
   std::string name;
   std::vector<std::string> arguments;
   std::string message;
 };
-
-void PrintTo(const BadArgumentCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class BadArgument : public ::testing::TestWithParam<BadArgumentCase> {};
 
@@ -320,10 +322,6 @@ TEST_P(BadArgument, IsNamedBeforeTheUsageAndMeasuresNothing) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "kavotrem: " + c.message + "\n" + usage);
   EXPECT_TRUE(fs::is_empty(directory.path()));
-}
-
-std::string badArgumentName(const ::testing::TestParamInfo<BadArgumentCase>& tested) {
-  return tested.param.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -359,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"NoLength", {"--seconds", "1"}, "no length given"},
         {"EmptyArgument", {""}, "'' is not a length from 1 to 32767"},
     }),
-    badArgumentName);
+    caseName<BadArgumentCase>);
 
 struct UnwritableCase {
   std::string name;
@@ -380,14 +378,6 @@ TEST_P(UnwritableOutput, IsReportedWithAStatusOfItsOwn) {
   EXPECT_EQ(run.err, c.err);
 }
 
-void PrintTo(const UnwritableCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-std::string unwritableName(const ::testing::TestParamInfo<UnwritableCase>& tested) {
-  return tested.param.name;
-}
-
 // Both fail before anything is measured: creating the file at once, writing it at its heading.
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnwritableOutput,
@@ -400,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(
          "kavotrem: cannot write /dev/full: No space left on device\n",
          74},
     }),
-    unwritableName);
+    caseName<UnwritableCase>);
 
 TEST(Help, DescribesEveryOptionOnStandardOutput) {
   const ScratchDirectory directory;
