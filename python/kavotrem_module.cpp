@@ -11,15 +11,20 @@
 #include <atomic>
 #include <cmath>
 #include <complex>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "kavotrem/fft_plan.h"
 
@@ -140,24 +145,31 @@ double normFactor(py::handle norm, Direction direction, std::int64_t n) {
   return divides ? 1.0 / length : 1.0;
 }
 
+// os.cpu_count(), as scipy.fft counts cores; read once, since it reads a file at every call.
+std::int64_t cpuCount() {
+  static const std::int64_t count = [] {
+    const py::object cores = py::module_::import("os").attr("cpu_count")();
+    return cores.is_none() ? std::int64_t{1} : cores.cast<std::int64_t>();
+  }();
+  return count;
+}
+
 // Threads for `rows` rows from scipy.fft's workers: None or 1 one thread, -1 one per core,
-// -k all but k - 1 cores.
+// -k all but k - 1 cores. Never more than rows or cores: more would only take turns.
 std::size_t threadCount(py::handle workers, std::size_t rows) {
   if (workers.is_none()) return 1;
   const LengthArgument asked = lengthArgument(workers);
-  const py::object cores = py::module_::import("os").attr("cpu_count")();
-  const std::int64_t cpuCount = cores.is_none() ? 1 : cores.cast<std::int64_t>();
   std::int64_t count = asked.value;
   if (count == 0) throw py::value_error("workers must not be zero");
   if (count < 0) {
-    if (count < -cpuCount) {
+    if (count < -cpuCount()) {
       throw py::value_error("workers value out of range; got " + text(asked.given) +
-                            ", must not be less than " + std::to_string(-cpuCount));
+                            ", must not be less than " + std::to_string(-cpuCount()));
     }
-    count += 1 + cpuCount;
+    count += 1 + cpuCount();
   }
-  return static_cast<std::size_t>(
-      std::min<std::int64_t>(count, static_cast<std::int64_t>(std::max<std::size_t>(rows, 1))));
+  const auto limit = std::min<std::int64_t>(static_cast<std::int64_t>(rows), cpuCount());
+  return static_cast<std::size_t>(std::max<std::int64_t>(1, std::min(count, limit)));
 }
 
 // One call's rows: every index of the other axes, in C order, is a row of `length` input
@@ -205,40 +217,113 @@ void transformRow(const kavotrem::FftPlan& plan, Direction direction, double fac
     plan.inverse(source, work);
   }
   if (factor != 1.0) {
-    for (py::ssize_t k = 0; k < n; ++k)
+    for (py::ssize_t k = 0; k < n; ++k) {
       work[k] = {work[k].real() * factor, work[k].imag() * factor};
+    }
   }
   if (work != out) {
     for (py::ssize_t k = 0; k < n; ++k) out[k * rows.outStep] = work[k];
   }
 }
 
-// Transforms every row on `threads` threads, which take chunks of rows in turn. A row's bits
-// do not depend on which thread computes it, so neither does the result.
-void transformRows(const kavotrem::FftPlan& plan, Direction direction, double factor,
-                   const Rows& rows, std::size_t threads) {
-  const std::size_t chunk = std::max<std::size_t>(1, rows.count / (threads * 8));
-  const std::size_t scratchSize = rows.outStep == 1 ? 0 : static_cast<std::size_t>(rows.n);
-  std::vector<std::vector<Complex>> scratch(threads, std::vector<Complex>(scratchSize));
-  std::atomic<std::size_t> next{0};
-  const auto work = [&](std::size_t thread) noexcept {
-    for (;;) {
-      const std::size_t begin = next.fetch_add(chunk);
-      if (begin >= rows.count) return;
-      const std::size_t end = std::min(begin + chunk, rows.count);
-      for (std::size_t row = begin; row < end; ++row) {
-        transformRow(plan, direction, factor, rows, row, scratch[thread].data());
-      }
+// One call's work, shared by the calling thread and the pool's threads that join it: each
+// takes chunks of rows in turn until none is left. A row's bits do not depend on which thread
+// computes it, so neither does the result.
+struct Job {
+  explicit Job(kavotrem::FftPlan planned) : plan(std::move(planned)) {}
+
+  Rows rows;
+  kavotrem::FftPlan plan;
+  Direction direction;
+  double factor;
+  std::size_t chunk;                          // rows taken at a time
+  std::vector<std::vector<Complex>> scratch;  // one per thread: the caller's, then helpers'
+  std::atomic<std::size_t> next{0};           // the first row no thread has taken
+  std::atomic<std::size_t> helpers{0};        // pool threads that have come to the job
+  std::mutex lock;
+  std::condition_variable finished;
+  std::size_t rowsDone = 0;  // under lock
+};
+
+void takeRows(Job& job, std::size_t thread) {
+  std::size_t done = 0;
+  for (;;) {
+    const std::size_t begin = job.next.fetch_add(job.chunk);
+    if (begin >= job.rows.count) break;
+    const std::size_t end = std::min(begin + job.chunk, job.rows.count);
+    for (std::size_t row = begin; row < end; ++row) {
+      transformRow(job.plan, job.direction, job.factor, job.rows, row, job.scratch[thread].data());
     }
-  };
-  std::vector<std::thread> helpers;
-  try {
-    for (std::size_t thread = 1; thread < threads; ++thread) helpers.emplace_back(work, thread);
-  } catch (const std::system_error&) {
-    // Fewer threads than asked: the ones running take all the rows.
+    done += end - begin;
   }
-  work(0);
-  for (std::thread& helper : helpers) helper.join();
+  if (done == 0) return;
+  const std::lock_guard<std::mutex> hold(job.lock);
+  job.rowsDone += done;
+  if (job.rowsDone == job.rows.count) job.finished.notify_all();
+}
+
+// Threads kept from one call to the next, as scipy.fft keeps its own: starting a thread costs
+// more than transforming a short batch. The caller takes rows too, and then waits only for the
+// rows other threads have taken, so a thread that comes late (or not at all: a busy machine,
+// a job offered while another call's was waiting) delays nothing.
+class ThreadPool {
+ public:
+  // Offers job to up to `helpers` pool threads, starting threads up to that number.
+  void offer(const std::shared_ptr<Job>& job, std::size_t helpers) {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      try {
+        while (threads_.size() < helpers) threads_.emplace_back([this] { serve(); });
+      } catch (const std::system_error&) {
+        // Fewer threads than asked: the ones there are take the rows.
+      }
+      job_ = job;
+      ++generation_;
+    }
+    wake_.notify_all();
+  }
+
+  // Lets go of the finished job, unless a later call's has replaced it.
+  void withdraw(const std::shared_ptr<Job>& job) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (job_ == job) job_.reset();
+  }
+
+ private:
+  void serve() {
+    std::uint64_t seen = 0;
+    for (;;) {
+      std::shared_ptr<Job> job;
+      {
+        std::unique_lock<std::mutex> hold(lock_);
+        wake_.wait(hold, [&] { return generation_ != seen; });
+        seen = generation_;
+        job = job_;
+      }
+      if (!job) continue;
+      const std::size_t thread = job->helpers.fetch_add(1) + 1;
+      if (thread < job->scratch.size()) takeRows(*job, thread);
+    }
+  }
+
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::shared_ptr<Job> job_;
+  std::uint64_t generation_ = 0;
+  std::vector<std::thread> threads_;
+};
+
+// The process's pool; called with the GIL held, which orders the calls. The pool lives until
+// the process ends, its threads waiting for work. A child of fork has none of its parent's
+// threads: it leaves the parent's pool alone, locks and all, and makes its own.
+ThreadPool& threadPool() {
+  static ThreadPool* pool = nullptr;
+  static pid_t owner = 0;
+  if (pool == nullptr || owner != getpid()) {
+    pool = new ThreadPool();
+    owner = getpid();
+  }
+  return *pool;
 }
 
 py::array transform(Direction direction, py::handle a, py::handle nArgument,
@@ -255,13 +340,15 @@ py::array transform(Direction direction, py::handle a, py::handle nArgument,
     throw py::value_error("Invalid number of FFT data points (" + text(n.given) + ") specified.");
   }
   const double factor = normFactor(norm, direction, n.value);
-  const kavotrem::FftPlan plan = withLength(n, cachedPlan);
+  const auto job = std::make_shared<Job>(withLength(n, cachedPlan));
+  job->direction = direction;
+  job->factor = factor;
 
   std::vector<py::ssize_t> outShape(input.shape(), input.shape() + ndim);
   outShape[static_cast<std::size_t>(axis)] = static_cast<py::ssize_t>(n.value);
   py::array_t<Complex> output(outShape);
 
-  Rows rows{};
+  Rows& rows = job->rows;
   rows.in = static_cast<const char*>(input.data());
   rows.out = output.mutable_data();
   rows.n = n.value;
@@ -280,9 +367,21 @@ py::array transform(Direction direction, py::handle a, py::handle nArgument,
     }
   }
   const std::size_t threads = threadCount(workers, rows.count);
-  if (rows.count > 0) {
+  job->chunk = std::max<std::size_t>(1, rows.count / (threads * 8));
+  const std::size_t scratchSize = rows.outStep == 1 ? 0 : static_cast<std::size_t>(rows.n);
+  job->scratch.assign(threads, std::vector<Complex>(scratchSize));
+  ThreadPool* pool = threads > 1 ? &threadPool() : nullptr;
+
+  {
     const py::gil_scoped_release unlocked;
-    transformRows(plan, direction, factor, rows, threads);
+    if (pool != nullptr) pool->offer(job, threads - 1);
+    takeRows(*job, 0);
+    if (pool != nullptr) {
+      std::unique_lock<std::mutex> hold(job->lock);
+      job->finished.wait(hold, [&] { return job->rowsDone == rows.count; });
+      hold.unlock();
+      pool->withdraw(job);
+    }
   }
   return output;
 }

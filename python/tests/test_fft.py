@@ -1,4 +1,5 @@
 """kavotrem.fft and ifft against numpy.fft: values, layouts, scaling, threads, supported lengths."""
+import os
 import threading
 
 import numpy as np
@@ -145,6 +146,18 @@ def test_workers_do_not_change_bits(kavotrem, shape, axis):
     inverse = kavotrem.ifft(a, axis=axis, norm="ortho")
     assert np.array_equal(bits(kavotrem.ifft(a, axis=axis, norm="ortho", workers=8)),
                           bits(inverse))
+
+
+def test_workers_in_a_forked_child(kavotrem):
+    # The child has none of the parent's threads: it must not wait for them.
+    a = random_array((64, 360), np.complex128, seed=5)
+    expected = bits(kavotrem.fft(a, workers=4))
+    child = os.fork()
+    if child == 0:
+        same = np.array_equal(bits(kavotrem.fft(a, workers=4)), expected)
+        os._exit(0 if same else 1)
+    _, status = os.waitpid(child, 0)
+    assert os.waitstatus_to_exitcode(status) == 0
 
 
 def test_python_threads_share_the_module(kavotrem):
