@@ -112,15 +112,21 @@ py::module_ numpy() {
 // The input as an aligned complex128 array in native byte order: a view where it already is
 // one (strided, reversed or read-only views included), otherwise numpy's conversion.
 py::array complexInput(py::handle a) {
-  const py::module_ np = numpy();
-  const py::object array = np.attr("asarray")(a);
-  const std::string kind(1, array.attr("dtype").attr("kind").cast<char>());
+  const py::object array = py::isinstance<py::array>(a)
+                               ? py::reinterpret_borrow<py::object>(a)
+                               : numpy().attr("asarray")(a);  // raises numpy's errors
+  const char kind = py::reinterpret_borrow<py::array>(array).dtype().kind();
   if (std::string("biufc").find(kind) == std::string::npos) {
     throw py::type_error(
         "kavotrem needs numbers that convert to complex128, not an array of dtype " +
         text(array.attr("dtype")));
   }
-  return np.attr("require")(array, np.attr("complex128"), "A");
+  constexpr int convert = static_cast<int>(py::array::forcecast) |
+                          static_cast<int>(py::detail::npy_api::NPY_ARRAY_ALIGNED_);
+  auto converted = py::array_t<Complex, convert>::ensure(array);
+  if (converted) return converted;
+  // pybind11 drops the conversion's error (memory, mostly): numpy's own call raises it.
+  return numpy().attr("require")(array, numpy().attr("complex128"), "A");
 }
 
 // The factor numpy's norm applies to a transform of length n in this direction (1: none).
