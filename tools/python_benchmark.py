@@ -17,7 +17,9 @@ Runs on /usr/bin/python3 when the interpreter it was started with has no numpy o
 import argparse
 import math
 import os
+import shutil
 import statistics
+import subprocess
 import sys
 import time
 from pathlib import Path
@@ -30,8 +32,6 @@ except ImportError:
             os.path.exists("/usr/bin/python3"):
         os.execv("/usr/bin/python3", ["/usr/bin/python3", __file__, *sys.argv[1:]])
     raise
-
-from plot_results import PlotError, Script, find_gnuplot, quote
 
 SOURCE_DIR = Path(__file__).resolve().parent.parent
 
@@ -110,28 +110,56 @@ def table(results, lengths, rows):
     return "\n".join(lines + ["", NOTE]) + "\n"
 
 
+class PlotError(Exception):
+    pass
+
+
+def find_gnuplot():
+    gnuplot = shutil.which("gnuplot")
+    if gnuplot is None:
+        raise PlotError("gnuplot not found on PATH (Debian: apt-get install gnuplot-nox)")
+    return gnuplot
+
+
+def quote(text):
+    """A gnuplot single-quoted string: only the quote itself needs escaping, by doubling."""
+    return "'" + str(text).replace("'", "''") + "'"
+
+
 def plot(results, all_cores, output):
+    """Four panels of MFLOPS against N: one signal or a batch per call, powers of two or not.
+    The data go inline, as datablocks, so that no files are left over."""
     is_power_of_two = lambda n: n & (n - 1) == 0
     linetypes = {title: linetype for title, _, linetype, _ in columns(all_cores)}
-    script = Script(output, 1200, 1000)
-    script.lines += [
+    lines = [
+        "set terminal pngcairo size 1200,1000 font ',10'", f"set output {quote(output)}",
         "set multiplot layout 2,2 title 'Python: MFLOPS = 5 N log2(N) / time per transform [us]'",
         "set grid", "set key below", "set xlabel 'N'", "set ylabel 'MFLOPS'", "set yrange [0:*]",
     ]
+    blocks = 0
     for kind, in_kind in (("One signal per call", lambda t: "batch" not in t),
                           ("A batch per call", lambda t: "batch" in t)):
         # Lengths that are not powers of two have no common structure: points only.
         for part, accept, base, style in (("powers of two", is_power_of_two, 2, "linespoints"),
                                           ("other lengths", lambda n: not is_power_of_two(n), 10,
                                            "points")):
-            curves = [(title, sorted((n, mflops(n, us)) for n, us in results[title].items()
-                                     if accept(n)), linetypes[title])
-                      for title in results if in_kind(title)]
-            curves = [curve for curve in curves if curve[1]]
-            script.lines += [f"set title {quote(kind + ', ' + part)}", f"set logscale x {base}"]
-            if curves:
-                script.plot(curves, style)
-    script.run()
+            lines += [f"set title {quote(kind + ', ' + part)}", f"set logscale x {base}"]
+            curves = []
+            for title in filter(in_kind, results):
+                points = sorted((n, mflops(n, us)) for n, us in results[title].items()
+                                if accept(n))
+                if not points:
+                    continue
+                blocks += 1
+                lines += [f"$data{blocks} << EOD", *(f"{n} {v!r}" for n, v in points), "EOD"]
+                curves.append(f"$data{blocks} using 1:2 with {style} lt {linetypes[title]}"
+                              f" pt {(7, 5, 9, 11, 13)[(linetypes[title] - 1) % 5]}"
+                              f" title {quote(title)} noenhanced")
+            lines.append("plot " + ", ".join(curves) if curves else "plot NaN notitle")
+    script = "\n".join(lines + ["unset multiplot", "unset output", ""])
+    done = subprocess.run([find_gnuplot()], input=script, text=True, capture_output=True)
+    if done.returncode != 0:
+        raise PlotError(f"gnuplot failed:\n{done.stderr}")
 
 
 def parse_arguments(argv):
