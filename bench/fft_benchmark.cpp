@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "accuracy.h"
+#include "kavotrem/fft_plan.h"
 #include "kavotrem/mixed_radix_fft.h"
 #include "reference/mixed_radix_fft.h"
 
@@ -89,6 +90,45 @@ void timeReference(benchmark::State& state, int n) {
     benchmark::ClobberMemory();
   }
   addCounters(state, n, referenceTransform(n));
+}
+
+// The plan rows time execution only, as FFTW's and KissFFT's do: the plan is made before the
+// timed loop.
+void timePlanSplit(benchmark::State& state, int n) {
+  const kavotrem::FftPlan plan(n);
+  SplitArrays a(n);
+  for (auto _ : state) {
+    plan.forward(a.inRe.data(), a.inIm.data(), a.outRe.data(), a.outIm.data());
+    benchmark::DoNotOptimize(a.outRe.data());
+    benchmark::ClobberMemory();
+  }
+  addCounters(state, n,
+              [&plan](const double* inRe, const double* inIm, double* outRe, double* outIm) {
+                plan.forward(inRe, inIm, outRe, outIm);
+              });
+}
+
+void timePlanInterleaved(benchmark::State& state, int n) {
+  const kavotrem::FftPlan plan(n);
+  const SplitArrays a(n);
+  std::vector<std::complex<double>> in(static_cast<std::size_t>(n)), out(in.size());
+  for (int i = 0; i < n; ++i) in[i] = {a.inRe[i], a.inIm[i]};
+  for (auto _ : state) {
+    plan.forward(in.data(), out.data());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  // Converted to the split layout and back, through arrays of its own.
+  addCounters(state, n,
+              [&plan, n](const double* inRe, const double* inIm, double* outRe, double* outIm) {
+                std::vector<std::complex<double>> x(static_cast<std::size_t>(n)), y(x.size());
+                for (int i = 0; i < n; ++i) x[i] = {inRe[i], inIm[i]};
+                plan.forward(x.data(), y.data());
+                for (int i = 0; i < n; ++i) {
+                  outRe[i] = y[i].real();
+                  outIm[i] = y[i].imag();
+                }
+              });
 }
 
 #ifdef KAVOTREM_BENCH_FFTW
@@ -328,6 +368,10 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < std::size(lengths); ++i) {
     const int n = lengths[i];
     benchmark::RegisterBenchmark(rowName("kavotrem", n).c_str(), timeKavotrem, n)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(rowName("plan_split", n).c_str(), timePlanSplit, n)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(rowName("plan_interleaved", n).c_str(), timePlanInterleaved, n)
         ->Unit(benchmark::kMicrosecond);
     // The reference is slow and is there for scale only: a shorter minimum time.
     benchmark::RegisterBenchmark(rowName("reference", n).c_str(), timeReference, n)

@@ -30,7 +30,8 @@ import sys
 from pathlib import Path
 
 # Libraries in a fixed order, so that each keeps its colour from one plot to the next.
-KNOWN_LIBRARIES = ["kavotrem", "reference", "fftw_split", "fftw_interleaved", "kissfft"]
+KNOWN_LIBRARIES = ["kavotrem", "plan_split", "plan_interleaved", "reference", "fftw_split",
+                   "fftw_interleaved", "kissfft"]
 
 RESULTS_TITLE = "Results from FFT benchmark test:"
 
@@ -313,8 +314,10 @@ def plot_benchmark(data, out_dir, caption=()):
     plot_families(written[0], "Speed, MFLOPS = 5 N log2(N) / time [us]", speed, "MFLOPS",
                   y_log=False, caption=caption)
 
-    # The reference gives kavotrem's bits exactly: its points would only hide kavotrem's.
-    shown = {library for library in data if library != "reference" or "kavotrem" not in data}
+    # The reference and the plan give kavotrem's bits exactly: their points would only hide
+    # kavotrem's.
+    same_bits = {"reference", "plan_split", "plan_interleaved"}
+    shown = {library for library in data if library not in same_bits or "kavotrem" not in data}
     errors = family_panels(
         {lib: {n: c for n, c in by_n.items() if c.get("rmsError", 0.0) > 0.0}
          for lib, by_n in data.items()}, "rmsError", shown)
@@ -324,7 +327,7 @@ def plot_benchmark(data, out_dir, caption=()):
         return written
     written.append(out_dir / "rms_error.png")
     plot_families(written[1], "Accuracy: rms relative error against a long double DFT"
-                  " (kavotrem and its reference: the same bits)", errors,
+                  " (kavotrem, its plan and its reference: the same bits)", errors,
                   "rms relative error", y_log=True, caption=caption)
     return written
 
