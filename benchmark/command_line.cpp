@@ -21,8 +21,8 @@ namespace kavotrem {
 namespace {
 
 constexpr char usage[] =
-    "usage: kavotrem LENGTH... [--powers] [--decimal] [--seconds S] [--format table|csv|json]\n"
-    "                [--output FILE] [--engine call|plan]\n"
+    "usage: kavotrem LENGTH... [--powers] [--decimal] [--seconds S]\n"
+    "                [--format table|csv|json] [--output FILE] [--engine call|plan]\n"
     "       kavotrem --help\n"
     "       kavotrem            (no arguments: the interactive menu)\n";
 
@@ -31,26 +31,29 @@ constexpr char help[] =
     "Measures each length without the menu and reports, one line per length:\n"
     "  Time [us]      time per transform in microseconds\n"
     "  MFLOPS         5 N log2(N) / time [us]\n"
-    "  Accuracy [dB]  the menu's figure: error energy of the transform of a tone at bin 3,\n"
-    "                 relative to the ideal spike (no meaning below length 4, which has no bin 3)\n"
-    "  RMS error      rms error relative to a long double reference DFT of a random signal\n"
+    "  Accuracy [dB]  the menu's figure: error energy of the transform of a tone at\n"
+    "                 bin 3, relative to the ideal spike (no meaning below length 4,\n"
+    "                 which has no bin 3)\n"
+    "  RMS error      rms error relative to a long double reference DFT of a random\n"
+    "                 signal\n"
     "\n"
-    "  LENGTH         a transform length, 1 to 32767; one with a prime factor above 37 is\n"
-    "                 reported on standard error and skipped\n"
+    "  LENGTH         a transform length, 1 to 32767; one with a prime factor above\n"
+    "                 37 is reported on standard error and skipped\n"
     "  --powers       the menu's powers of two, 128 to 8192\n"
     "  --decimal      the menu's decimal lengths, 100 to 10000\n"
     "  --seconds S    measure each length for at least S seconds (default 2)\n"
     "  --format F     table (the default), csv or json\n"
     "  --output FILE  write the results to FILE instead of standard output\n"
-    "  --engine E     call: kavotrem::mixedRadixFft at every transform, as the menu does\n"
-    "                 (the default); plan: one kavotrem::FftPlan per length\n"
+    "  --engine E     call: kavotrem::mixedRadixFft at every transform, as the menu\n"
+    "                 does (the default); plan: one kavotrem::FftPlan per length\n"
     "  --help         this text\n"
     "\n"
-    "Lengths are measured in the order given. On a terminal, a progress line on standard\n"
-    "error names the length being measured.\n"
+    "Lengths are measured in the order given. On a terminal, a progress line on\n"
+    "standard error names the length being measured.\n"
     "\n"
-    "Exit status: 0 when every length was measured, 64 for a bad argument, 65 when a length was\n"
-    "skipped, 73 when FILE cannot be created, 74 when the results cannot be written.\n";
+    "Exit status: 0 when every length was measured, 64 for a bad argument, 65 when\n"
+    "a length was skipped, 73 when FILE cannot be created, 74 when the results\n"
+    "cannot be written.\n";
 
 std::optional<std::int32_t> parseLength(std::string_view text) {
   std::int64_t n = 0;

@@ -111,8 +111,8 @@ std::string readFile(const fs::path& path) {
 }
 
 const std::string usage =
-    "usage: kavotrem LENGTH... [--powers] [--decimal] [--seconds S] [--format table|csv|json]\n"
-    "                [--output FILE] [--engine call|plan]\n"
+    "usage: kavotrem LENGTH... [--powers] [--decimal] [--seconds S]\n"
+    "                [--format table|csv|json] [--output FILE] [--engine call|plan]\n"
     "       kavotrem --help\n"
     "       kavotrem            (no arguments: the interactive menu)\n";
 
