@@ -13,7 +13,7 @@
 //   from the input positions the copy would have moved to its place. A radix-2 first stage
 //   runs two vectors of butterflies whose outputs are neighbouring blocks and writes them by
 //   one transposition.
-// - Before the first butterfly, every pass makes its four library calls, all passes' calls
+// - Before the first butterfly, every pass makes its four sine/cosine calls, all passes' calls
 //   first (transform_tables.cpp says why). Then come the recurrences: the rotation tables the
 //   kernels read (entries beyond 1 are not stored for the radices whose kernels never read
 //   them) and a twiddle table of all groups of each pass, which all its blocks share, from the
@@ -30,7 +30,8 @@
 // accumulate in the same order; the permutation only moves values. Where a pass's last chunk
 // of groups is partly empty, its empty lanes continue the chains into slots nothing reads. Only the
 // order in which independent values are computed, and where they are kept, change. Every pass still
-// makes its four library calls with the same angles, and every call recomputes pi and the plan.
+// makes its four sine/cosine calls with the same angles, and every call recomputes pi and the
+// plan.
 #pragma once
 
 #include <cstdint>

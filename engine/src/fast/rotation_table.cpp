@@ -1,6 +1,6 @@
 #include "fast/rotation_table.h"
 
-#include <cmath>
+#include "sine_cosine.h"
 
 namespace kavotrem::fast {
 
@@ -8,8 +8,8 @@ void setRotationStep(RotationTable& table, int radix, double pi) {
   const double angle = (pi / radix) * 2.0;
   table.re[0] = 1.0;
   table.im[0] = 0.0;
-  table.re[1] = std::cos(angle);
-  table.im[1] = -std::sin(angle);
+  table.re[1] = cosine(angle);
+  table.im[1] = -sine(angle);
 }
 
 void fillRotationTable(RotationTable& table, int radix) {

@@ -18,7 +18,7 @@ constexpr bool rotationTableIsRead(int radix) {
   return !hasOwnKernel(radix);
 }
 
-// Entries 0 and 1, entry 1 by two library calls; pi is atan(1.0) * 4.0.
+// Entries 0 and 1, entry 1 from the engine's cosine and sine; pi is atan(1.0) * 4.0.
 void setRotationStep(RotationTable& table, int radix, double pi);
 
 // Entries 2..radix-1 by repeated complex multiplication with entry 1; only where a kernel

@@ -4,6 +4,7 @@
 
 #include "fast/input_order.h"
 #include "fast/twiddle_table.h"
+#include "sine_cosine.h"
 
 namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
 namespace {
@@ -15,8 +16,8 @@ void makeLibraryCalls(TransformTables& tables, int stage) {
   setRotationStep(tables.rotation[stage], stageRadix, tables.pi);
   const int n = spanBefore * stageRadix;
   const double passAngle = (2.0 / n) * tables.pi;
-  tables.stepRe[stage] = std::cos(passAngle);
-  tables.stepIm[stage] = -std::sin(passAngle);
+  tables.stepRe[stage] = cosine(passAngle);
+  tables.stepIm[stage] = -sine(passAngle);
 }
 
 }  // namespace
@@ -29,9 +30,9 @@ void planTransform(TransformTables& tables, std::int16_t n) {
 
 void fillTransformTables(TransformTables& tables) {
   const StagePlan& plan = tables.plan;
-  // A library call does not overlap the work around it (it waits for what runs before it, and
-  // what follows waits for it), so all calls come first; the recurrences that follow overlap
-  // one another.
+  // A sine/cosine call does not overlap the work around it (it waits for what runs before it,
+  // and what follows waits for it), so all calls come first; the recurrences that follow
+  // overlap one another.
   for (int s = 1; s <= plan.stageCount; ++s) makeLibraryCalls(tables, s);
   for (int s = 1; s <= plan.stageCount; ++s) {
     if (rotationTableIsRead(plan.stageRadix[s])) {

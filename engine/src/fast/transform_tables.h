@@ -16,7 +16,7 @@ struct TransformTables {
   StagePlan plan = {};
   RotationTable rotation[planSlots] = {};  // slot s for stage s; entries 2.. only where read
   // Slot s: stage s's step rotation, from one group's twiddle base to the next. Stage 1 never
-  // applies its own, but its library calls are made like every stage's.
+  // applies its own, but its sine/cosine calls are made like every stage's.
   double stepRe[planSlots] = {};
   double stepIm[planSlots] = {};
   int twiddleStart[planSlots + 1] = {};  // slot s: where stage s's twiddle table starts
@@ -31,8 +31,8 @@ struct TransformTables {
 // twiddle tables; the same steps in the same order for the per-call entry and a plan.
 void planTransform(TransformTables& tables, std::int16_t n);
 
-// The four library calls of every stage, then the recurrences: the rotation tables the kernels
-// read, the twiddle tables, the input order. After planTransform, with room for the twiddles
+// The four sine/cosine calls of every stage, then the recurrences: the rotation tables the
+// kernels read, the twiddle tables, the input order. After planTransform, with room for the twiddles
 // (twiddleStart[stageCount + 1] slots) and the input order (spanAfter[1] slots).
 void fillTransformTables(TransformTables& tables);
 

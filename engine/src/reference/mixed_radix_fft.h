@@ -1,7 +1,7 @@
 // The step-by-step engine: the definition of the arithmetic that every engine reproduces.
 //
 // It follows the design literally: one butterfly at a time through the module-level work
-// vectors, twiddles and rotations by recurrence, four library sine/cosine calls per pass.
+// vectors, twiddles and rotations by recurrence, four sine/cosine values per pass (sine_cosine.h).
 // Speed is not its job; exactness of every rounding is.
 #pragma once
 

@@ -1,13 +1,12 @@
 #include "reference/radix_pass.h"
 
-#include <cmath>
-
 #include "kernel_constants.h"
 #include "reference/mixed_radix_fft.h"
 #include "reference/odd_radix_kernel.h"
 #include "reference/radix10_kernel.h"
 #include "reference/radix8_kernel.h"
 #include "reference/work_storage.h"
+#include "sine_cosine.h"
 #include "stage_radices.h"
 
 namespace kavotrem::reference {
@@ -129,8 +128,8 @@ void fillTwiddleVector(std::int16_t radix) {
 
 void setRotationTable(std::int16_t radix) {
   const double angle = (pi / radix) * 2.0;
-  const double c = std::cos(angle);
-  const double s = -std::sin(angle);
+  const double c = cosine(angle);
+  const double s = -sine(angle);
   rotRe[0] = 1.0;
   rotIm[0] = 0.0;
   rotRe[1] = c;
@@ -148,8 +147,8 @@ void radixPass(std::int16_t spanBefore, std::int16_t stageRadix, std::int16_t sp
 
   const std::int16_t n = static_cast<std::int16_t>(spanBefore * radix);
   passAngle = (2.0 / n) * pi;
-  const double stepRe = std::cos(passAngle);
-  const double stepIm = -std::sin(passAngle);
+  const double stepRe = cosine(passAngle);
+  const double stepIm = -sine(passAngle);
 
   groupTwiddleRe = 1.0;
   groupTwiddleIm = 0.0;

@@ -6,7 +6,8 @@
 namespace kavotrem::reference {
 
 // Fills rotRe/rotIm[0..radix-1] (entries 0 and 1 always) with exp(-2*pi*i*k/radix): entry 1
-// from the library, later entries by repeated complex multiplication with entry 1.
+// from the engine's cosine and sine, later entries by repeated complex multiplication with
+// entry 1.
 void setRotationTable(std::int16_t radix);
 
 // Combines each run of stageRadix neighbouring transforms of length spanBefore in
