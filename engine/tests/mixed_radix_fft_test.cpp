@@ -253,21 +253,25 @@ TEST(MixedRadixFftTest, InputUnchangedAndResultRepeatable) {
 
 // The results are defined to the last bit, so they are pinned: a digest of the output bits for
 // a fixed input. A change of a constant, of the grouping or order of any expression, of a
-// recurrence or of which library calls are made changes a digest, even where the accuracy
-// tests above would not notice. The digests hold for glibc's sin, cos and atan.
+// recurrence or of a sine or cosine changes a digest, even where the accuracy tests above
+// would not notice. They hold on every compiler, C library and processor: the sines and cosines
+// are the engine's own (sine_cosine.h), and pi is the nearest double of pi everywhere. 39 and
+// 9984 have a pass of span 39, where a transform on glibc's sin would differ (it rounds
+// sin(2 pi / 39) the wrong way).
 struct PinnedDigest {
   int n;
   std::uint64_t digest;
 };
 
 constexpr PinnedDigest pinnedDigests[] = {
-    {1, 0x2c8e91bc8874f413u},     {2, 0x7dd72dffcd6e9084u},     {3, 0xd84d12b7eac9376du},
-    {4, 0x4bc4ac58308d5354u},     {5, 0x8cafe586145bf108u},     {7, 0x554d990ca8785c64u},
-    {8, 0x62f009f34c55f3e9u},     {10, 0x775d48e14caee7a5u},    {12, 0x1b83907bd5e9c957u},
-    {37, 0x849126b3972c4243u},    {48, 0x3664ee5c3abb991cu},    {100, 0xc8911809403188b0u},
-    {128, 0x3f5ff97b0dc2433fu},   {160, 0xf3f840e7be4b6c1fu},   {1000, 0x08ab6d962f6a92b1u},
-    {1369, 0x379109ca0453022fu},  {6545, 0x6e71992829b43112u},  {8192, 0xbe050da94f6af446u},
-    {10000, 0x8f2f3c13a5e33369u}, {32760, 0x3d3ca305556bebebu},
+    {1, 0x2c8e91bc8874f413u},     {2, 0x7dd72dffcd6e9084u},    {3, 0xd84d12b7eac9376du},
+    {4, 0x4bc4ac58308d5354u},     {5, 0x8cafe586145bf108u},    {7, 0x554d990ca8785c64u},
+    {8, 0x62f009f34c55f3e9u},     {10, 0x775d48e14caee7a5u},   {12, 0x1b83907bd5e9c957u},
+    {37, 0x849126b3972c4243u},    {39, 0x6c46a9a3bd715616u},   {48, 0x3664ee5c3abb991cu},
+    {100, 0xc8911809403188b0u},   {128, 0x3f5ff97b0dc2433fu},  {160, 0xf3f840e7be4b6c1fu},
+    {1000, 0x08ab6d962f6a92b1u},  {1369, 0x379109ca0453022fu}, {6545, 0x6e71992829b43112u},
+    {8192, 0xbe050da94f6af446u},  {9984, 0x562964dd7a9ad7f3u}, {10000, 0x8f2f3c13a5e33369u},
+    {32760, 0x3d3ca305556bebebu},
 };
 
 // FNV-1a over the bytes of every output double, bin 0 first, real part before imaginary.
