@@ -244,16 +244,13 @@ class Script:
         y_range = (f"[0:{max(ys) * 1.1!r}]" if y_from_zero and min(ys) >= 0
                    else padded_range(ys, y_log))
         self.lines += [f"set xrange {x_range}", f"set yrange {y_range}"]
-        parts = [
-            f"{self.datablock(curve)} using 1:2 with linespoints lt {linetype}"
-            f" pt {POINT_SHAPES[(linetype - 1) % len(POINT_SHAPES)]}"
-            f" title {quote(title)} noenhanced"
-            for title, curve, linetype in curves
-        ] + [
-            f"NaN with linespoints lt {linetype} pt {POINT_SHAPES[(linetype - 1) % len(POINT_SHAPES)]}"
-            f" title {quote(title)} noenhanced"
-            for title, linetype in key_only
-        ]
+        def style(title, linetype):
+            shape = POINT_SHAPES[(linetype - 1) % len(POINT_SHAPES)]
+            return f"with linespoints lt {linetype} pt {shape} title {quote(title)} noenhanced"
+
+        parts = ([f"{self.datablock(curve)} using 1:2 {style(title, linetype)}"
+                  for title, curve, linetype in curves]
+                 + [f"NaN {style(title, linetype)}" for title, linetype in key_only])
         self.lines.append("plot " + ", ".join(parts))
 
     def run(self):
