@@ -7,7 +7,7 @@
 //
 //   schedule                                        condition                 e.g. lengths
 //   one butterfly at a time                         spanAfter < laneCount     7, 37, 6 (2, 3)
-//   lanes; the last chunk overlaps the one before   lowCount < laneCount      16, 100, 500
+//   lanes; the last chunk overlaps the one before   lowCount < laneCount      16, 80, 100
 //   radix-2 pairs: two vectors, one line of four    R = 2, stage-2 radix      200, 2000
 //                                                   even, 4 lanes
 //   lanes, stage-2 digit innermost                  otherwise                 128, 1000, 8192
