@@ -14,7 +14,7 @@
 //   runs two vectors of butterflies whose outputs are neighbouring blocks and writes them by
 //   one transposition.
 // - Before the first butterfly, every pass makes its four sine/cosine calls, all passes' calls
-//   first (transform_tables.cpp says why). Then come the recurrences: the rotation tables the
+//   first. Then come the recurrences: the rotation tables the
 //   kernels read (entries beyond 1 are not stored for the radices whose kernels never read
 //   them) and a twiddle table of all groups of each pass, which all its blocks share, from the
 //   last pass back, each chunk's powers as soon as its group bases are known. A pass with one

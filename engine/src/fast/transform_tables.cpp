@@ -9,8 +9,8 @@
 namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
 namespace {
 
-// Entry 1 of the stage's rotation table (two calls) and its step rotation (two more).
-void makeLibraryCalls(TransformTables& tables, int stage) {
+// The stage's four sine and cosine values: entry 1 of its rotation table and its step rotation.
+void setStageAngles(TransformTables& tables, int stage) {
   const int spanBefore = tables.plan.spanBefore[stage];
   const int stageRadix = tables.plan.stageRadix[stage];
   setRotationStep(tables.rotation[stage], stageRadix, tables.pi);
@@ -30,10 +30,9 @@ void planTransform(TransformTables& tables, std::int16_t n) {
 
 void fillTransformTables(TransformTables& tables) {
   const StagePlan& plan = tables.plan;
-  // A sine/cosine call does not overlap the work around it (it waits for what runs before it,
-  // and what follows waits for it), so all calls come first; the recurrences that follow
+  // Every stage's sine and cosine values first, then the recurrences built on them, which
   // overlap one another.
-  for (int s = 1; s <= plan.stageCount; ++s) makeLibraryCalls(tables, s);
+  for (int s = 1; s <= plan.stageCount; ++s) setStageAngles(tables, s);
   for (int s = 1; s <= plan.stageCount; ++s) {
     if (rotationTableIsRead(plan.stageRadix[s])) {
       fillRotationTable(tables.rotation[s], plan.stageRadix[s]);
