@@ -40,15 +40,15 @@ std::string text(py::handle object) {
   return py::str(object).cast<std::string>();
 }
 
-// A Python int given for a C++ length. Python ints are unbounded: one beyond int64 is clamped,
+// A Python int given for a C++ integer. Python ints are unbounded: one beyond int64 is clamped,
 // which keeps it outside every supported range, and its digits are kept for the messages.
-struct LengthArgument {
+struct IntegerArgument {
   py::int_ given;
   std::int64_t value;
   bool clamped;
 };
 
-LengthArgument lengthArgument(py::handle object) {
+IntegerArgument integerArgument(py::handle object) {
   const auto given = py::reinterpret_steal<py::int_>(PyNumber_Index(object.ptr()));
   if (!given) throw py::error_already_set();
   int overflow = 0;
@@ -61,7 +61,7 @@ LengthArgument lengthArgument(py::handle object) {
 // Runs call(length.value), turning the engine's std::invalid_argument into ValueError with
 // the engine's message, which names the length the caller gave even when it was clamped.
 template <typename Call>
-auto withLength(const LengthArgument& length, Call call) {
+auto withLength(const IntegerArgument& length, Call call) {
   try {
     return call(length.value);
   } catch (const std::invalid_argument& error) {
@@ -164,7 +164,7 @@ std::int64_t cpuCount() {
 // -k all but k - 1 cores. Never more than rows or cores: more would only take turns.
 std::size_t threadCount(py::handle workers, std::size_t rows) {
   if (workers.is_none()) return 1;
-  const LengthArgument asked = lengthArgument(workers);
+  const IntegerArgument asked = integerArgument(workers);
   std::int64_t count = asked.value;
   if (count == 0) throw py::value_error("workers must not be zero");
   if (count < 0) {
@@ -341,12 +341,12 @@ py::array transform(Direction direction, py::handle a, py::handle nArgument,
                     py::handle axisArgument, py::handle norm, py::handle workers) {
   const py::array input = complexInput(a);
   const py::ssize_t ndim = input.ndim();
-  const LengthArgument axisGiven = lengthArgument(axisArgument);
+  const IntegerArgument axisGiven = integerArgument(axisArgument);
   if (axisGiven.value < -ndim || axisGiven.value >= ndim) raiseAxisError(axisGiven.given, ndim);
   const py::ssize_t axis = axisGiven.value < 0 ? axisGiven.value + ndim : axisGiven.value;
 
-  const LengthArgument n =
-      lengthArgument(nArgument.is_none() ? py::int_(input.shape(axis)) : nArgument);
+  const IntegerArgument n =
+      integerArgument(nArgument.is_none() ? py::int_(input.shape(axis)) : nArgument);
   if (n.value < 1) {
     throw py::value_error("Invalid number of FFT data points (" + text(n.given) + ") specified.");
   }
@@ -452,13 +452,13 @@ PYBIND11_MODULE(kavotrem, module) {
   module.def(
       "is_supported_length",
       [](py::handle n) {
-        const LengthArgument length = lengthArgument(n);
+        const IntegerArgument length = integerArgument(n);
         return !length.clamped && kavotrem::isSupportedLength(length.value);
       },
       py::arg("n"), "Whether n is 1..32767 with every prime factor at most 37.");
   module.def(
       "next_supported_length",
-      [](py::handle n) { return withLength(lengthArgument(n), kavotrem::nextSupportedLength); },
+      [](py::handle n) { return withLength(integerArgument(n), kavotrem::nextSupportedLength); },
       py::arg("n"),
       "The smallest supported length >= n (1 for n <= 1). Raises ValueError above the largest "
       "supported length, 32760.");
