@@ -56,26 +56,31 @@ void transformInterleaved(const fast::TransformTables& tables, const double* in,
   }
 }
 
-// run(j) for j = 0..count-1, spread over the batch's threads; each j is one whole transform,
-// so the results do not depend on how they are spread.
+// run(at) for the element offset at of every signal of the batch, spread over the batch's
+// threads; each signal is one whole transform, so the results do not depend on how they are
+// spread.
 template <class Run>
-void forEachSignal(const FftBatch& batch, const Run& run) {
+void forEachSignal(const FftBatch& batch, const fast::TransformTables& tables, const Run& run) {
   const auto count = static_cast<std::ptrdiff_t>(batch.count);
+  const auto distance = static_cast<std::ptrdiff_t>(
+      batch.distance != 0 ? batch.distance : static_cast<std::size_t>(tables.plan.spanAfter[0]));
 #if defined(_OPENMP)
   const int threads = batch.threads > 0 ? batch.threads : omp_get_num_procs();
   if (threads > 1 && count > 1) {
 #pragma omp parallel for num_threads(threads) schedule(static)
-    for (std::ptrdiff_t j = 0; j < count; ++j) run(j);
+    for (std::ptrdiff_t j = 0; j < count; ++j) run(j * distance);
     return;
   }
 #endif
-  for (std::ptrdiff_t j = 0; j < count; ++j) run(j);
+  for (std::ptrdiff_t j = 0; j < count; ++j) run(j * distance);
 }
 
-// Element offset of signal j.
-std::ptrdiff_t signalOffset(const FftBatch& batch, std::int64_t n, std::ptrdiff_t j) {
-  const std::size_t distance = batch.distance != 0 ? batch.distance : static_cast<std::size_t>(n);
-  return j * static_cast<std::ptrdiff_t>(distance);
+template <bool exchanged>
+void transformInterleavedBatch(const fast::TransformTables& tables, const double* in, double* out,
+                               const FftBatch& batch) {
+  forEachSignal(batch, tables, [&](std::ptrdiff_t at) {
+    transformInterleaved<exchanged>(tables, in + 2 * at, out + 2 * at);
+  });
 }
 
 }  // namespace
@@ -126,8 +131,7 @@ void FftPlan::inverse(const std::complex<double>* in, std::complex<double>* out)
 void FftPlan::forward(const double* inRe, const double* inIm, double* outRe, double* outIm,
                       const FftBatch& batch) const noexcept {
   const fast::TransformTables& tables = tables_->transform;
-  forEachSignal(batch, [&](std::ptrdiff_t j) {
-    const std::ptrdiff_t at = signalOffset(batch, size(), j);
+  forEachSignal(batch, tables, [&](std::ptrdiff_t at) {
     forwardSplit(tables, inRe + at, inIm + at, outRe + at, outIm + at);
   });
 }
@@ -139,20 +143,12 @@ void FftPlan::inverse(const double* inRe, const double* inIm, double* outRe, dou
 
 void FftPlan::forward(const std::complex<double>* in, std::complex<double>* out,
                       const FftBatch& batch) const noexcept {
-  const fast::TransformTables& tables = tables_->transform;
-  forEachSignal(batch, [&](std::ptrdiff_t j) {
-    const std::ptrdiff_t at = signalOffset(batch, size(), j);
-    transformInterleaved<false>(tables, parts(in + at), parts(out + at));
-  });
+  transformInterleavedBatch<false>(tables_->transform, parts(in), parts(out), batch);
 }
 
 void FftPlan::inverse(const std::complex<double>* in, std::complex<double>* out,
                       const FftBatch& batch) const noexcept {
-  const fast::TransformTables& tables = tables_->transform;
-  forEachSignal(batch, [&](std::ptrdiff_t j) {
-    const std::ptrdiff_t at = signalOffset(batch, size(), j);
-    transformInterleaved<true>(tables, parts(in + at), parts(out + at));
-  });
+  transformInterleavedBatch<true>(tables_->transform, parts(in), parts(out), batch);
 }
 
 }  // namespace kavotrem
