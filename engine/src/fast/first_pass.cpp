@@ -10,16 +10,21 @@
 //   lanes; the last chunk overlaps the one before   lowCount < laneCount      16, 80, 100
 //   radix-2 pairs: two vectors, one line of four    R = 2, stage-2 radix      200, 2000
 //                                                   even, 4 lanes
-//   lanes, stage-2 digit innermost                  otherwise                 128, 1000, 8192
+//   rows of every k and c copied to local storage   lowCount a multiple of    8192, 16384
+//   (gathered_butterflies.h), c innermost           512, R <= 8
+//   lanes, stage-2 digit innermost                  otherwise                 128, 1000, 4096
 //
 // A plan's transform in place (out == in) cannot read one butterfly's inputs where another's
 // outputs already went: there each butterfly writes back where it read (lanes of neighbouring
-// r, then half lanes, then one at a time), and cycles of moves take the outputs to b * R + k.
+// r, then half lanes, then one at a time; copied to local storage and back as in the later
+// passes when spanAfter is a multiple of 512 and the parts sit near each other modulo 4 KiB),
+// and cycles of moves take the outputs to b * R + k.
 #include "fast/first_pass.h"
 
 #include <cstdlib>
 
 #include "fast/butterfly.h"
+#include "fast/gathered_butterflies.h"
 #include "fast/group_butterflies.h"
 #include "stage_radices.h"
 
@@ -78,6 +83,48 @@ void firstPassRadix2Pairs(const TransformTables& tables, const In& in, const Out
 }
 #endif
 
+// When lowCount is a multiple of 4 KiB of doubles, the inputs of a chunk of butterflies, rows
+// k * spanAfter + c * lowCount for every k and c, all fall into one cache set
+// (gathered_butterflies.h). So the rows of `columns` neighbouring low are copied to local
+// storage, whole lines at a time, and the butterflies take their elements there, in the order
+// of the plain schedule below: c innermost, which fills output lines at once.
+template <int R, class In, class Out>
+[[gnu::noinline]] void gatheredFirstPass(const TransformTables& tables, int columns, const In& in,
+                                         const Out& out) {
+  const int spanAfter = tables.plan.spanAfter[1];
+  const int nextRadix = tables.plan.stageRadix[2];
+  const int lowCount = spanAfter / nextRadix;
+  alignas(64) double localRe[gatherRoom];
+  alignas(64) double localIm[gatherRoom];
+  const SplitData<double> local{localRe, localIm};
+  const int stride = nextRadix * columns;  // from element k to k + 1 of one butterfly
+  for (int low = 0; low < lowCount; low += columns) {
+    for (int k = 0; k < R; ++k) {
+      for (int c = 0; c < nextRadix; ++c) {
+        const In row = in.at(k * spanAfter + c * lowCount + low);
+        for (int j = 0; j < columns; j += laneCount) {
+          Lanes re, im;
+          row.load(j, re, im);
+          local.store(k * stride + c * columns + j, re, im);
+        }
+      }
+    }
+    for (int j = 0; j < columns; j += laneCount) {
+      for (int c = 0; c < nextRadix; ++c) {
+        const auto element = [&](int k, Lanes& re, Lanes& im) {
+          local.load(k * stride + c * columns + j, re, im);
+        };
+        Lanes xr[R], xi[R];
+        butterflyOf<R>(element, xr, xi, tables.rotation[1]);
+        const int r = c * lowCount + low + j;
+        int start[laneCount];
+        for (int l = 0; l < laneCount; ++l) start[l] = tables.blockOfSource[r + l] * R;
+        out.template storeLines<R>(xr, xi, start);
+      }
+    }
+  }
+}
+
 template <int R, class In, class Out>
 void firstRadixPassOf(const TransformTables& tables, const In& in, const Out& out) {
   const StagePlan& plan = tables.plan;
@@ -101,6 +148,14 @@ void firstRadixPassOf(const TransformTables& tables, const In& in, const Out& ou
 #if defined(__AVX__)
   if (R == 2 && nextRadix % 2 == 0) return firstPassRadix2Pairs(tables, in, out);
 #endif
+  // Every row of a chunk, k * spanAfter + c * lowCount, in one cache set. Radices up to 8
+  // only: with a gathered copy of the radix-10 kernel beside it, GCC 12 compiled the plain
+  // radix-10 loop below into one that made 10000 15% slower.
+  if constexpr (R <= 8) {
+    if (lowCount % gatherSpan == 0) {
+      return gatheredFirstPass<R>(tables, gatherColumns(R * nextRadix), in, out);
+    }
+  }
   for (int low = 0;; low += laneCount) {
     if (low > lowCount - laneCount) low = lowCount - laneCount;
     for (int c = 0; c < nextRadix; ++c) {
@@ -118,6 +173,11 @@ void firstRadixPassInPlaceOf(const TransformTables& tables, const Data& data) {
   const int spanAfter = tables.plan.spanAfter[1];
   const RotationTable& rotation = tables.rotation[1];
   int r = 0;
+  if (spanAfter % gatherSpan == 0 && partsShareCacheSets(data)) {
+    gatheredGroupButterflies<R>(
+        data, spanAfter, [](int) { return NoTwiddles{}; }, false, rotation);
+    r = spanAfter;
+  }
   for (; r + laneCount <= spanAfter; r += laneCount) {
     groupLaneButterflies<R, Lanes>(data.at(r), spanAfter, NoTwiddles{}, false, rotation);
   }

@@ -8,6 +8,9 @@
 //   blocks (then as below for an odd last block)
 //   one chunk of groups per block, its twiddles      spanBefore = laneCount     16, 128, 1024
 //   held in registers for all blocks
+//   chunks of groups copied to local storage and    spanBefore a multiple of   4096, 8192
+//   back (gathered_butterflies.h)                    512, parts near each other
+//                                                    modulo 4 KiB
 //   chunks of laneCount groups, then half lanes,     otherwise                  100, 1000, 8192
 //   then one group at a time
 #include "fast/later_passes.h"
@@ -15,6 +18,7 @@
 #include <cstdlib>
 
 #include "fast/butterfly.h"
+#include "fast/gathered_butterflies.h"
 #include "fast/group_butterflies.h"
 #include "fast/twiddle_table.h"
 #include "stage_radices.h"
@@ -95,6 +99,16 @@ void radixPassOf(const TransformTables& tables, int stage, const Data& data) {
     const HeldTwiddles<R> tw(tableRe, tableIm);
     for (; start < end; start += n) {
       groupLaneButterflies<R, Lanes>(data.at(start), laneCount, tw, true, rotation);
+    }
+    return;
+  }
+  if (spanBefore % gatherSpan == 0 && partsShareCacheSets(data)) {
+    const auto twiddlesOf = [&](int g) {
+      const int t = twiddleChunkStart(g, R);
+      return TableTwiddles<Lanes>{tableRe + t, tableIm + t};
+    };
+    for (; start < end; start += n) {
+      gatheredGroupButterflies<R>(data.at(start), spanBefore, twiddlesOf, true, rotation);
     }
     return;
   }

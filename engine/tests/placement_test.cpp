@@ -1,0 +1,113 @@
+// The bits of a transform do not depend on where its arrays sit. The passes run butterflies
+// whose elements lie a multiple of 4 KiB apart from a local copy, and only when the real and
+// imaginary arrays sit near each other modulo 4 KiB: every length with such spans (the
+// multiples of 512), at placements on either side of that choice and off the vector alignment,
+// must give the step-by-step engine's bits, through the per-call entry and through a plan.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "kavotrem/fft_plan.h"
+#include "kavotrem/mixed_radix_fft.h"
+#include "reference/mixed_radix_fft.h"
+#include "test_inputs.h"
+#include "test_lengths.h"
+
+namespace {
+
+using kavotrem::test::firstDifference;
+
+// Where the four arrays sit: array a starts at a * arrayStride + a * partOffset + misalignment
+// bytes from a 64 KiB boundary, arrayStride a multiple of 4 KiB.
+struct Placement {
+  const char* name;
+  std::size_t partOffset;
+  std::size_t misalignment;
+};
+
+constexpr Placement placements[] = {
+    {"4 KiB multiples apart", 0, 0},
+    {"16 B apart modulo 4 KiB, as consecutive vectors", 16, 0},
+    {"2 KiB apart modulo 4 KiB", 2048, 0},
+    {"4 KiB multiples apart, off vector alignment", 0, 8},
+};
+
+struct AlignedFree {
+  void operator()(char* p) const { ::operator delete (p, std::align_val_t{65536}); }
+};
+
+// The four arrays of one placement, for transforms of up to maxLength16 elements.
+class PlacedArrays {
+ public:
+  explicit PlacedArrays(const Placement& placement) {
+    constexpr std::size_t arrayStride = 64 * 4096;  // room for maxLength16 doubles
+    block_.reset(
+        static_cast<char*>(::operator new (4 * arrayStride + 4 * 4096, std::align_val_t{65536})));
+    for (std::size_t a = 0; a < 4; ++a) {
+      arrays_[a] = reinterpret_cast<double*>(block_.get() + a * arrayStride +
+                                             a * placement.partOffset + placement.misalignment);
+    }
+  }
+  double* inRe() const { return arrays_[0]; }
+  double* inIm() const { return arrays_[1]; }
+  double* outRe() const { return arrays_[2]; }
+  double* outIm() const { return arrays_[3]; }
+
+ private:
+  std::unique_ptr<char, AlignedFree> block_;
+  double* arrays_[4] = {};
+};
+
+// The admissible lengths with a stage span of 512 elements or more.
+std::vector<std::int16_t> spannedLengths() {
+  std::vector<std::int16_t> lengths;
+  for (const std::int16_t n : kavotrem::test::admissibleLengths(1, kavotrem::test::maxLength16)) {
+    if (n % 512 == 0) lengths.push_back(n);
+  }
+  return lengths;
+}
+
+class PlacementBits : public testing::TestWithParam<Placement> {};
+
+TEST_P(PlacementBits, PerCallEntryAndPlanGiveTheReferenceBits) {
+  const PlacedArrays at(GetParam());
+  const kavotrem::test::Inputs& x = kavotrem::test::inputSet(0);
+  std::vector<double> wantRe(kavotrem::test::maxLength16), wantIm(wantRe.size());
+  for (const std::int16_t n : spannedLengths()) {
+    std::copy_n(x.re.data(), n, at.inRe());
+    std::copy_n(x.im.data(), n, at.inIm());
+    kavotrem::reference::mixedRadixFft(n, x.re.data(), x.im.data(), wantRe.data(), wantIm.data());
+
+    kavotrem::mixedRadixFft(n, at.inRe(), at.inIm(), at.outRe(), at.outIm());
+    EXPECT_EQ(firstDifference(wantRe.data(), at.outRe(), n), -1) << "per-call, n = " << n;
+    EXPECT_EQ(firstDifference(wantIm.data(), at.outIm(), n), -1) << "per-call, n = " << n;
+
+    const kavotrem::FftPlan plan(n);
+    plan.forward(at.inRe(), at.inIm(), at.outRe(), at.outIm());
+    EXPECT_EQ(firstDifference(wantRe.data(), at.outRe(), n), -1) << "plan, n = " << n;
+    EXPECT_EQ(firstDifference(wantIm.data(), at.outIm(), n), -1) << "plan, n = " << n;
+
+    // In place: the input arrays are the output.
+    plan.forward(at.inRe(), at.inIm(), at.inRe(), at.inIm());
+    EXPECT_EQ(firstDifference(wantRe.data(), at.inRe(), n), -1) << "plan in place, n = " << n;
+    EXPECT_EQ(firstDifference(wantIm.data(), at.inIm(), n), -1) << "plan in place, n = " << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, PlacementBits, testing::ValuesIn(placements),
+                         [](const testing::TestParamInfo<Placement>& param) {
+                           std::string name;
+                           for (const char* c = param.param.name; *c != '\0'; ++c) {
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           }
+                           return name;
+                         });
+
+}  // namespace
