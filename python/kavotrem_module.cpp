@@ -400,7 +400,8 @@ py::array transform(Direction direction, py::handle a, py::handle nArgument,
 constexpr const char* fftDoc = R"(fft(a, n=None, axis=-1, norm=None, *, workers=1)
 
 The one-dimensional discrete Fourier transform, as numpy.fft.fft:
-out[k] = sum over j of a[j] * exp(-2j*pi*j*k/n), along `axis`, for every index of the other axes.
+out[k] = sum over m of a[m] * exp(-2*pi*1j*m*k/n), along `axis`, for every index of the other
+axes.
 
 a : array_like, anything numpy converts to complex128 (real input too).
 n : length of the transform; the input is cropped or padded with zeros to it. Default: the
@@ -418,7 +419,7 @@ not numeric, numpy's AxisError (a ValueError) for a bad axis or a 0-d input.)";
 constexpr const char* ifftDoc = R"(ifft(a, n=None, axis=-1, norm=None, *, workers=1)
 
 The one-dimensional inverse discrete Fourier transform, as numpy.fft.ifft:
-out[k] = factor * sum over j of a[j] * exp(+2j*pi*j*k/n), along `axis`.
+out[k] = factor * sum over m of a[m] * exp(+2*pi*1j*m*k/n), along `axis`.
 
 The arguments are those of fft. norm : None or "backward" (times 1.0 / n), "ortho"
 (times 1.0 / sqrt(n)), "forward" (no scaling). The unscaled sum is kavotrem::FftPlan::inverse,
@@ -433,6 +434,9 @@ PYBIND11_MODULE(kavotrem, module) {
       "workers, for lengths 1..32767 whose prime factors are all at most 37, with the same bits "
       "as the C++ engine.";
   module.attr("__version__") = KAVOTREM_VERSION;
+  // The docstrings give numpy's signatures; pybind11's would show every argument as a handle.
+  py::options options;
+  options.disable_function_signatures();
 
   module.def(
       "fft",
@@ -455,11 +459,12 @@ PYBIND11_MODULE(kavotrem, module) {
         const IntegerArgument length = integerArgument(n);
         return !length.clamped && kavotrem::isSupportedLength(length.value);
       },
-      py::arg("n"), "Whether n is 1..32767 with every prime factor at most 37.");
+      py::arg("n"),
+      "is_supported_length(n)\n\nWhether n is 1..32767 with every prime factor at most 37.");
   module.def(
       "next_supported_length",
       [](py::handle n) { return withLength(integerArgument(n), kavotrem::nextSupportedLength); },
       py::arg("n"),
-      "The smallest supported length >= n (1 for n <= 1). Raises ValueError above the largest "
-      "supported length, 32760.");
+      "next_supported_length(n)\n\nThe smallest supported length >= n (1 for n <= 1). Raises "
+      "ValueError above the largest supported length, 32760.");
 }
