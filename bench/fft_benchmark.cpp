@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,12 +41,23 @@ constexpr int lengths[] = {128,  256,  512,  1024,  2048, 4096, 8192, 100,  200,
 using kavotrem::bench::SplitTransform;
 
 // Split input and output arrays of one length; the input is the fixed pseudo-random signal.
+// The four sit one after the other in one block from a 64-byte boundary, the same in every
+// run: where separate vectors land depends on the heap, and at lengths whose elements lie
+// 4 KiB apart the time depends on where the arrays sit (placement_benchmark.cpp).
 struct SplitArrays {
-  std::vector<double> inRe, inIm, outRe, outIm;
-  explicit SplitArrays(int n) : outRe(n), outIm(n) {
-    kavotrem::bench::SplitSignal signal = kavotrem::bench::randomSignal(n);
-    inRe = std::move(signal.re);
-    inIm = std::move(signal.im);
+  std::vector<double> block;
+  std::span<double> inRe, inIm, outRe, outIm;
+  explicit SplitArrays(int n) : block(4 * static_cast<std::size_t>(n) + 8) {
+    const auto count = static_cast<std::size_t>(n);
+    const std::size_t skip = (64 - reinterpret_cast<std::uintptr_t>(block.data()) % 64) % 64;
+    double* first = block.data() + skip / sizeof(double);
+    inRe = {first, count};
+    inIm = {first + count, count};
+    outRe = {first + 2 * count, count};
+    outIm = {first + 3 * count, count};
+    const kavotrem::bench::SplitSignal signal = kavotrem::bench::randomSignal(n);
+    std::copy(signal.re.begin(), signal.re.end(), inRe.begin());
+    std::copy(signal.im.begin(), signal.im.end(), inIm.begin());
   }
 };
 
