@@ -24,7 +24,10 @@ endfunction()
 kavotrem_supported_flags(kavotrem_no_fma -mno-fma -mno-fma4)
 set(kavotrem_exact_arithmetic -ffp-contract=off -fno-fast-math ${kavotrem_no_fma})
 
-set(kavotrem_warnings -Wall -Wextra -Wpedantic -Wconversion -Wshadow)
+# The same set on every compiler: Clang's -Wconversion also takes in the sign conversions, which
+# GCC's leaves out in C++.
+set(kavotrem_warnings -Wall -Wextra -Wpedantic -Wconversion -Wshadow
+    $<$<CXX_COMPILER_ID:Clang>:-Wno-sign-conversion>)
 
 set(kavotrem_instruction_set)
 if(KAVOTREM_NATIVE)

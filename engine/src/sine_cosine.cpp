@@ -42,10 +42,6 @@ constexpr bool isLess(const Fixed& a, const Fixed& b) {
   return false;
 }
 
-constexpr bool bitOf(const Fixed& a, int bit) {
-  return (a.limb[static_cast<std::size_t>(bit / 32)] >> (bit % 32)) & 1u;
-}
-
 constexpr Fixed add(Fixed a, const Fixed& b) {
   std::uint64_t carry = 0;
   for (std::size_t i = 0; i < limbCount; ++i) {
