@@ -45,9 +45,28 @@ void forwardSplit(const fast::TransformTables& tables, const double* inRe, const
   }
 }
 
+// Interleaved transforms up to this length keep their values split between the first pass and
+// the last, in storage on the caller's stack: the passes between them then load and store whole
+// vectors, where on interleaved data every load and store of every pass (de)interleaves. The
+// first pass reads the interleaved input and the last writes the interleaved output anyway.
+// 2 * 8192 doubles is 128 KiB, well within any thread's stack; longer transforms, and those of
+// one pass, run on the interleaved data itself.
+constexpr int maxSplitWorkLength = 8192;
+
+// The imaginary parts start this far after the real ones in that storage, half of 4 KiB off
+// the real parts modulo 4 KiB: a multiple of 4 KiB apart, the parts would compete for the same
+// cache sets.
+constexpr int splitWorkImOffset = maxSplitWorkLength + 256;
+
 // exchanged: the inverse, the forward transform with the parts exchanged on input and output.
 template <bool exchanged>
 void transformInterleaved(const fast::TransformTables& tables, const double* in, double* out) {
+  if (tables.plan.stageCount >= 2 && tables.plan.spanAfter[0] <= maxSplitWorkLength) {
+    alignas(64) double work[splitWorkImOffset + maxSplitWorkLength];
+    fast::runPassesOnSplitWork<exchanged>(tables, in,
+                                          SplitData<double>{work, work + splitWorkImOffset}, out);
+    return;
+  }
   if (out == in) {
     fast::runPassesInPlace(tables, InterleavedData<double, exchanged>{out});
   } else {

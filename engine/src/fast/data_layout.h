@@ -124,4 +124,25 @@ struct InterleavedData {
   }
 };
 
+// Reads split data and writes interleaved, element j from and to the same index: the last pass
+// of an interleaved transform whose earlier passes ran on split work storage. A pass loads
+// every element of a butterfly before it stores one and never reads back what it stored, so
+// it may read one array and write another.
+template <bool exchanged>
+struct SplitToInterleavedData {
+  SplitData<const double> from;
+  InterleavedData<double, exchanged> to;
+
+  SplitToInterleavedData at(int j) const { return {from.at(j), to.at(j)}; }
+
+  template <class T>
+  void load(int j, T& outRe, T& outIm) const {
+    from.load(j, outRe, outIm);
+  }
+  template <class T>
+  void store(int j, T valueRe, T valueIm) const {
+    to.store(j, valueRe, valueIm);
+  }
+};
+
 }  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH

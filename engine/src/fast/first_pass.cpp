@@ -33,9 +33,11 @@ namespace {
 
 // Lanes are the butterflies of neighbouring source positions r..: element k of the butterfly
 // of r comes from input k * spanAfter + r and goes to output b * R + k, b = blockOfSource[r].
+// Flattened: with the interleaved-to-split layout instantiating it too, GCC 12 otherwise
+// leaves the radix-5 blocks and the line stores of the split 1000-point transform as calls.
 template <int R, class T, class In, class Out>
-inline void firstStageButterflies(const TransformTables& tables, int r, const In& in,
-                                  const Out& out) {
+[[gnu::flatten]] inline void firstStageButterflies(const TransformTables& tables, int r,
+                                                   const In& in, const Out& out) {
   const int spanAfter = tables.plan.spanAfter[1];
   const auto element = [&](int k, T& re, T& im) { in.load(k * spanAfter + r, re, im); };
   T xr[R], xi[R];
@@ -229,6 +231,10 @@ template void firstRadixPass(const TransformTables&, const InterleavedData<const
                              const InterleavedData<double, false>&);
 template void firstRadixPass(const TransformTables&, const InterleavedData<const double, true>&,
                              const InterleavedData<double, true>&);
+template void firstRadixPass(const TransformTables&, const InterleavedData<const double, false>&,
+                             const SplitData<double>&);
+template void firstRadixPass(const TransformTables&, const InterleavedData<const double, true>&,
+                             const SplitData<double>&);
 template void firstRadixPassInPlace(const TransformTables&, const SplitData<double>&);
 template void firstRadixPassInPlace(const TransformTables&, const InterleavedData<double, false>&);
 template void firstRadixPassInPlace(const TransformTables&, const InterleavedData<double, true>&);

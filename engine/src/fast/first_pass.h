@@ -9,7 +9,7 @@ namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
 
 // Reads each butterfly straight from the input in the input order (input_order.h) and writes
 // the output, which must not overlap the input. In, Out: SplitData or InterleavedData of
-// const double and of double, with the same exchanged.
+// const double and of double, with the same exchanged; or interleaved In, split Out.
 template <class In, class Out>
 void firstRadixPass(const TransformTables& tables, const In& in, const Out& out);
 

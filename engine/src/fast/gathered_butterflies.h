@@ -36,6 +36,10 @@ template <class D, bool exchanged>
 inline bool partsShareCacheSets(const InterleavedData<D, exchanged>&) {
   return false;
 }
+template <bool exchanged>
+inline bool partsShareCacheSets(const SplitToInterleavedData<exchanged>& data) {
+  return partsShareCacheSets(data.from);
+}
 
 // Local storage of one gathered run, in doubles per array (4 KiB): within L1 beside the lines
 // being copied.

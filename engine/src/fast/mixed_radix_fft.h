@@ -65,5 +65,17 @@ void runPassesInPlace(const TransformTables& tables, const Data& data) {
   for (int s = 2; s <= tables.plan.stageCount; ++s) radixPass(tables, s, data);
 }
 
+// The same passes for interleaved data, with the values kept split in between: the first pass
+// from in into work, the later ones in place on work but the last, which writes out. work holds
+// n elements and overlaps neither; out may be in. For two passes or more.
+template <bool exchanged>
+void runPassesOnSplitWork(const TransformTables& tables, const double* in,
+                          const SplitData<double>& work, double* out) {
+  firstRadixPass(tables, InterleavedData<const double, exchanged>{in}, work);
+  const int last = tables.plan.stageCount;
+  for (int s = 2; s < last; ++s) radixPass(tables, s, work);
+  radixPass(tables, last, SplitToInterleavedData<exchanged>{{work.re, work.im}, {out}});
+}
+
 }  // namespace KAVOTREM_FAST_WIDTH
 }  // namespace kavotrem::fast
