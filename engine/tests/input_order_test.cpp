@@ -14,7 +14,7 @@
 namespace kavotrem {
 namespace {
 
-// Digit-reversed order by the design's own construction: block b's input position has the
+// Digit-reversed order built digit by digit, independently of the engine's tables: block b's input position has the
 // digits of b (stage 1 least significant) read with stage 1 most significant.
 int inputPositionOf(const StagePlan& plan, int i) {
   int k = 0;

@@ -30,8 +30,9 @@
 // thread runs on the OpenMP runtime's threads (when the library was built with OpenMP; else on
 // the calling thread), which the runtime starts, and allocates for, at its first such batch.
 //
-// Accuracy. The rms error relative to the exact DFT is about 1e-14 to 1.4e-13, set by the
-// engine's 14-digit kernel constants and its recurrences for twiddles and rotations.
+// Accuracy. The rms error relative to the exact DFT is about 2e-15 to 1.4e-13 up to 10000
+// points and grows to about 5e-13 at the largest lengths, set by the engine's 14-digit kernel
+// constants and its recurrences for twiddles and rotations.
 //
 // Reproducibility. The results are defined to the last bit: the same length and input give the
 // same doubles whatever the alignment of the arrays, the batch size or the thread count, on every

@@ -20,6 +20,8 @@ inline constexpr std::int16_t maxPrime = 37;
 // - A length with a prime factor above maxPrime, or a length below 1, is rejected: a message
 //   goes to standard output and the process ends with exit status 1 through std::exit. The
 //   arrays are not touched.
+// kavotrem::FftPlan (kavotrem/fft_plan.h) gives the same bits planned once, from any number of
+// threads, in place, on interleaved data and in batches, with errors a caller can catch.
 void mixedRadixFft(std::int16_t n, const double* inRe, const double* inIm, double* outRe,
                    double* outIm);
 

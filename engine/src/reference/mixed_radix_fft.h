@@ -1,6 +1,6 @@
 // The step-by-step engine: the definition of the arithmetic that every engine reproduces.
 //
-// It follows the design literally: one butterfly at a time through the module-level work
+// It computes the transform literally: one butterfly at a time through the module-level work
 // vectors, twiddles and rotations by recurrence, four sine/cosine values per pass (sine_cosine.h).
 // Speed is not its job; exactness of every rounding is.
 #pragma once
