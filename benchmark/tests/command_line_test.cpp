@@ -20,30 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include "scratch_directory.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory for one run, removed afterwards with all the program left in it.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string name = (fs::temp_directory_path() / "kavotrem-cli-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr) std::abort();
-    path_ = name;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using kavotrem::test::ScratchDirectory;
 
 [[noreturn]] void execProgram(const fs::path& directory,
                               const std::vector<std::string>& arguments) {
@@ -269,7 +252,7 @@ class Report : public ::testing::TestWithParam<ReportCase> {};
 
 TEST_P(Report, OutputErrorsAndExitStatus) {
   const ReportCase& c = GetParam();
-  const ScratchDirectory directory;
+  const ScratchDirectory directory("kavotrem-cli");
   const ProgramRun run = runProgram(directory.path(), c.arguments);
 
   EXPECT_EQ(run.exitStatus, c.exitStatus);
@@ -316,7 +299,7 @@ class BadArgument : public ::testing::TestWithParam<BadArgumentCase> {};
 
 TEST_P(BadArgument, IsNamedBeforeTheUsageAndMeasuresNothing) {
   const BadArgumentCase& c = GetParam();
-  const ScratchDirectory directory;
+  const ScratchDirectory directory("kavotrem-cli");
   const ProgramRun run = runProgram(directory.path(), c.arguments);
   EXPECT_EQ(run.exitStatus, 64);
   EXPECT_EQ(run.out, "");
@@ -370,7 +353,7 @@ class UnwritableOutput : public ::testing::TestWithParam<UnwritableCase> {};
 
 TEST_P(UnwritableOutput, IsReportedWithAStatusOfItsOwn) {
   const UnwritableCase& c = GetParam();
-  const ScratchDirectory directory;
+  const ScratchDirectory directory("kavotrem-cli");
   fs::create_directory(directory.path() / "folder");
   const ProgramRun run = runProgram(directory.path(), {"--output", c.output, "128", "41"});
   EXPECT_EQ(run.exitStatus, c.exitStatus);
@@ -393,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
     caseName<UnwritableCase>);
 
 TEST(Help, DescribesEveryOptionOnStandardOutput) {
-  const ScratchDirectory directory;
+  const ScratchDirectory directory("kavotrem-cli");
   const ProgramRun run = runProgram(directory.path(), {"128", "--help", "--bogus"});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.err, "");
@@ -407,7 +390,7 @@ TEST(Help, DescribesEveryOptionOnStandardOutput) {
 // On a terminal, standard output and standard error alike: the progress line names each length
 // and is wiped before its record is printed.
 TEST(Progress, NamesEachLengthOnATerminal) {
-  const ScratchDirectory directory;
+  const ScratchDirectory directory("kavotrem-cli");
   int terminal = -1;
   const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
   if (pid == 0) execProgram(directory.path(), {"--seconds", "0.01", "16", "128"});

@@ -19,30 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include "scratch_directory.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh directory for one run, removed afterwards with all the program left in it.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string name = (fs::temp_directory_path() / "kavotrem-test-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr) std::abort();
-    path_ = name;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using kavotrem::test::ScratchDirectory;
 
 // A started program with the ends of its standard input and output.
 struct Child {
@@ -274,7 +257,7 @@ class Program : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(Program, ConsoleResultFileAndExitStatus) {
   const ProgramCase& c = GetParam();
-  const ScratchDirectory directory;
+  const ScratchDirectory directory("kavotrem-test");
   const fs::path resultPath = directory.path() / "kavotrem.txt";
   switch (c.setup) {
     case Setup::nothing:
@@ -322,7 +305,7 @@ class Prompts : public ::testing::TestWithParam<bool> {};
 
 TEST_P(Prompts, AreShownBeforeTheProgramWaits) {
   const bool onTerminal = GetParam();
-  const ScratchDirectory directory;
+  const ScratchDirectory directory("kavotrem-test");
   signal(SIGPIPE, SIG_IGN);
   const Child child =
       onTerminal ? startOnTerminal(directory.path()) : startOnPipes(directory.path());
