@@ -49,9 +49,9 @@ void forwardSplit(const fast::TransformTables& tables, const double* inRe, const
 // the last, in storage on the caller's stack: the passes between them then load and store whole
 // vectors, where on interleaved data every load and store of every pass (de)interleaves. The
 // first pass reads the interleaved input and the last writes the interleaved output anyway.
-// 2 * 8192 doubles is 128 KiB, well within any thread's stack; longer transforms, and those of
-// one pass, run on the interleaved data itself.
-constexpr int maxSplitWorkLength = 8192;
+// 2 * 16384 doubles is 256 KiB, well within the 2 to 8 MiB of a usual thread's stack; longer
+// transforms, and those of one pass, run on the interleaved data itself.
+constexpr int maxSplitWorkLength = 16384;
 
 // The imaginary parts start this far after the real ones in that storage, half of 4 KiB off
 // the real parts modulo 4 KiB: a multiple of 4 KiB apart, the parts would compete for the same
