@@ -8,11 +8,11 @@
 //   schedule                                        condition                 e.g. lengths
 //   one butterfly at a time                         spanAfter < laneCount     7, 37, 6 (2, 3)
 //   lanes; the last chunk overlaps the one before   lowCount < laneCount      16, 80, 100
-//   radix-2 pairs: two vectors, one line of four    R = 2, stage-2 radix      200, 2000
-//                                                   even, 4 lanes
+//   stages 1 and 2 at once, lanes = stage-2         R = 2, 5 or 10, stage-2   200, 500, 1000,
+//   blocks kept in local vectors                    radix 10                  2000, 5000
 //   rows of every k and c copied to local storage   lowCount a multiple of    8192, 16384
 //   (gathered_butterflies.h), c innermost           512, R <= 8
-//   lanes, stage-2 digit innermost                  otherwise                 128, 1000, 4096
+//   lanes, stage-2 digit innermost                  otherwise                 128, 2500, 4096
 //
 // A plan's transform in place (out == in) cannot read one butterfly's inputs where another's
 // outputs already went: there each butterfly writes back where it read (lanes of neighbouring
@@ -26,6 +26,7 @@
 #include "fast/butterfly.h"
 #include "fast/gathered_butterflies.h"
 #include "fast/group_butterflies.h"
+#include "fast/twiddle_table.h"
 #include "stage_radices.h"
 
 namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
@@ -46,44 +47,6 @@ template <int R, class T, class In, class Out>
   for (int l = 0; l < lanesOf<T>; ++l) start[l] = tables.blockOfSource[r + l] * R;
   out.template storeLines<R>(xr, xi, start);
 }
-
-#if defined(__AVX__)
-// Radix 2 with four lanes: the butterflies of sources r and r + lowCount (digit c and c + 1
-// of stage 2) go to neighbouring blocks, so their two output lines form one line of four per
-// lane, written by one transposition.
-template <class In, class Out>
-inline void firstStageRadix2Pair(const TransformTables& tables, int r, int lowCount, const In& in,
-                                 const Out& out) {
-  const int spanAfter = tables.plan.spanAfter[1];
-  Lanes xr[4], xi[4];
-  for (int h = 0; h < 2; ++h) {
-    const int src = r + h * lowCount;
-    Lanes ar[2], ai[2];
-    for (int k = 0; k < 2; ++k) in.load(k * spanAfter + src, ar[k], ai[k]);
-    radix2Butterfly(ar, ai);
-    xr[2 * h] = ar[0];
-    xr[2 * h + 1] = ar[1];
-    xi[2 * h] = ai[0];
-    xi[2 * h + 1] = ai[1];
-  }
-  int start[laneCount];
-  for (int l = 0; l < laneCount; ++l) start[l] = tables.blockOfSource[r + l] * 2;
-  out.template storeLines<4>(xr, xi, start);
-}
-
-template <class In, class Out>
-void firstPassRadix2Pairs(const TransformTables& tables, const In& in, const Out& out) {
-  const int nextRadix = tables.plan.stageRadix[2];
-  const int lowCount = tables.plan.spanAfter[1] / nextRadix;
-  for (int low = 0;; low += laneCount) {
-    if (low > lowCount - laneCount) low = lowCount - laneCount;
-    for (int c = 0; c < nextRadix; c += 2) {
-      firstStageRadix2Pair(tables, c * lowCount + low, lowCount, in, out);
-    }
-    if (low == lowCount - laneCount) break;
-  }
-}
-#endif
 
 // When lowCount is a multiple of 4 KiB of doubles, the inputs of a chunk of butterflies, rows
 // k * spanAfter + c * lowCount for every k and c, all fall into one cache set
@@ -127,15 +90,66 @@ template <int R, class In, class Out>
   }
 }
 
+// Stages 1 and 2 at once, where stage 2 has few groups: lanes are neighbouring low, so each
+// lane is one stage-2 block of n2 = R * R2 elements, whose stage-1 outputs are kept in local
+// vectors. Stage 2 then runs across blocks: every lane of group g takes the same twiddles, and
+// group 0 is never multiplied. Each block goes out as one line of n2 elements. Out of place
+// only: the last chunk may overlap the one before and writes the same bits twice.
+template <int R, int R2, class In, class Out>
+void firstTwoStages(const TransformTables& tables, const In& in, const Out& out) {
+  constexpr int n2 = R * R2;
+  const int spanAfter = tables.plan.spanAfter[1];
+  const int lowCount = spanAfter / R2;
+  const double* tableRe = tables.twiddleRe + tables.twiddleStart[2];
+  const double* tableIm = tables.twiddleIm + tables.twiddleStart[2];
+  Lanes blockRe[n2], blockIm[n2];  // element c * R + k of every lane's block
+  for (int low = 0;; low += laneCount) {
+    if (low > lowCount - laneCount) low = lowCount - laneCount;
+    for (int c = 0; c < R2; ++c) {
+      const int r = c * lowCount + low;
+      const auto element = [&](int k, Lanes& re, Lanes& im) { in.load(k * spanAfter + r, re, im); };
+      butterflyOf<R>(element, blockRe + c * R, blockIm + c * R, tables.rotation[1]);
+    }
+    for (int g = 0; g < R; ++g) {
+      const auto element = [&](int k, Lanes& re, Lanes& im) {
+        const Lanes a = blockRe[g + k * R], b = blockIm[g + k * R];
+        if (g == 0 || k == 0) {
+          re = a;
+          im = b;
+          return;
+        }
+        const int t = twiddleSlot(g, k, R2);
+        twiddle(re, im, a, b, tableRe[t], tableIm[t]);
+      };
+      Lanes xr[R2], xi[R2];
+      butterflyOf<R2>(element, xr, xi, tables.rotation[2]);
+      for (int k = 0; k < R2; ++k) {
+        blockRe[g + k * R] = xr[k];
+        blockIm[g + k * R] = xi[k];
+      }
+    }
+    int start[laneCount];  // c = 0: the block's first stage-1 butterfly
+    for (int l = 0; l < laneCount; ++l) start[l] = tables.blockOfSource[low + l] * R;
+    out.template storeLines<n2>(blockRe, blockIm, start);
+    if (low == lowCount - laneCount) break;
+  }
+}
+
+// Whether the first pass runs stage 2 too (firstTwoStages): a radix-10 stage 2 whose groups,
+// 2, 5 or 10 of them, would leave lanes empty or take unaligned twiddles.
+constexpr bool runsTwoStages(int radix, int nextRadix) {
+  return nextRadix == 10 && (radix == 2 || radix == 5 || radix == 10);
+}
+
 template <int R, class In, class Out>
-void firstRadixPassOf(const TransformTables& tables, const In& in, const Out& out) {
+int firstRadixPassOf(const TransformTables& tables, const In& in, const Out& out) {
   const StagePlan& plan = tables.plan;
   const int spanAfter = plan.spanAfter[1];
   const int nextRadix = plan.stageCount >= 2 ? plan.stageRadix[2] : 1;
   const int lowCount = spanAfter / nextRadix;
   if (spanAfter < laneCount) {
     for (int r = 0; r < spanAfter; ++r) firstStageButterflies<R, double>(tables, r, in, out);
-    return;
+    return 1;
   }
   // Out of place, so the last chunk may overlap the one before: those butterflies are
   // computed twice from the same input and write the same bits twice.
@@ -145,17 +159,21 @@ void firstRadixPassOf(const TransformTables& tables, const In& in, const Out& ou
       firstStageButterflies<R, Lanes>(tables, r, in, out);
       if (r == spanAfter - laneCount) break;
     }
-    return;
+    return 1;
   }
-#if defined(__AVX__)
-  if (R == 2 && nextRadix % 2 == 0) return firstPassRadix2Pairs(tables, in, out);
-#endif
+  if constexpr (runsTwoStages(R, 10)) {
+    if (plan.stageCount >= 3 && runsTwoStages(R, nextRadix)) {
+      firstTwoStages<R, 10>(tables, in, out);
+      return 2;
+    }
+  }
   // Every row of a chunk, k * spanAfter + c * lowCount, in one cache set. Radices up to 8
   // only: with a gathered copy of the radix-10 kernel beside it, GCC 12 compiled the plain
   // radix-10 loop below into one that made 10000 15% slower.
   if constexpr (R <= 8) {
     if (lowCount % gatherSpan == 0) {
-      return gatheredFirstPass<R>(tables, gatherColumns(R * nextRadix), in, out);
+      gatheredFirstPass<R>(tables, gatherColumns(R * nextRadix), in, out);
+      return 1;
     }
   }
   for (int low = 0;; low += laneCount) {
@@ -165,6 +183,7 @@ void firstRadixPassOf(const TransformTables& tables, const In& in, const Out& ou
     }
     if (low == lowCount - laneCount) break;
   }
+  return 1;
 }
 
 // In place: each butterfly writes its outputs back where it read its inputs (lanes are
@@ -210,11 +229,13 @@ void firstRadixPassInPlaceOf(const TransformTables& tables, const Data& data) {
 }  // namespace
 
 template <class In, class Out>
-void firstRadixPass(const TransformTables& tables, const In& in, const Out& out) {
+int firstRadixPass(const TransformTables& tables, const In& in, const Out& out) {
+  int stages = 0;
   const bool known = withStageRadix(tables.plan.stageRadix[1], [&](auto r) {
-    firstRadixPassOf<decltype(r)::value>(tables, in, out);
+    stages = firstRadixPassOf<decltype(r)::value>(tables, in, out);
   });
   if (!known) std::abort();
+  return stages;
 }
 
 template <class Data>
@@ -225,16 +246,16 @@ void firstRadixPassInPlace(const TransformTables& tables, const Data& data) {
   if (!known) std::abort();
 }
 
-template void firstRadixPass(const TransformTables&, const SplitData<const double>&,
-                             const SplitData<double>&);
-template void firstRadixPass(const TransformTables&, const InterleavedData<const double, false>&,
-                             const InterleavedData<double, false>&);
-template void firstRadixPass(const TransformTables&, const InterleavedData<const double, true>&,
-                             const InterleavedData<double, true>&);
-template void firstRadixPass(const TransformTables&, const InterleavedData<const double, false>&,
-                             const SplitData<double>&);
-template void firstRadixPass(const TransformTables&, const InterleavedData<const double, true>&,
-                             const SplitData<double>&);
+template int firstRadixPass(const TransformTables&, const SplitData<const double>&,
+                            const SplitData<double>&);
+template int firstRadixPass(const TransformTables&, const InterleavedData<const double, false>&,
+                            const InterleavedData<double, false>&);
+template int firstRadixPass(const TransformTables&, const InterleavedData<const double, true>&,
+                            const InterleavedData<double, true>&);
+template int firstRadixPass(const TransformTables&, const InterleavedData<const double, false>&,
+                            const SplitData<double>&);
+template int firstRadixPass(const TransformTables&, const InterleavedData<const double, true>&,
+                            const SplitData<double>&);
 template void firstRadixPassInPlace(const TransformTables&, const SplitData<double>&);
 template void firstRadixPassInPlace(const TransformTables&, const InterleavedData<double, false>&);
 template void firstRadixPassInPlace(const TransformTables&, const InterleavedData<double, true>&);

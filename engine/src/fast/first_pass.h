@@ -9,9 +9,10 @@ namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
 
 // Reads each butterfly straight from the input in the input order (input_order.h) and writes
 // the output, which must not overlap the input. In, Out: SplitData or InterleavedData of
-// const double and of double, with the same exchanged; or interleaved In, split Out.
+// const double and of double, with the same exchanged; or interleaved In, split Out. Returns
+// the stages it ran: 2 where it runs stage 2 too, which it does only when a stage 3 follows.
 template <class In, class Out>
-void firstRadixPass(const TransformTables& tables, const In& in, const Out& out);
+int firstRadixPass(const TransformTables& tables, const In& in, const Out& out);
 
 // The same in place, for tables that hold inPlaceCycles (a plan's).
 template <class Data>

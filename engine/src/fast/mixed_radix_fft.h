@@ -10,9 +10,9 @@
 //   load, twiddle and transform the elements of their first 4- or 5-point block before they
 //   load the others, so that their values fit in registers.
 // - The input permutation is fused into the first stage, which reads each butterfly straight
-//   from the input positions the copy would have moved to its place. A radix-2 first stage
-//   runs two vectors of butterflies whose outputs are neighbouring blocks and writes them by
-//   one transposition.
+//   from the input positions the copy would have moved to its place. Where stage 2 has few
+//   groups (2, 5 or 10 before a radix-10 stage), the first pass runs it too, on local vectors
+//   whose lanes are neighbouring stage-2 blocks, and writes each block by transpositions.
 // - Before the first butterfly, every pass makes its four sine/cosine calls, all passes' calls
 //   first. Then come the recurrences: the rotation tables the
 //   kernels read (entries beyond 1 are not stored for the radices whose kernels never read
@@ -54,8 +54,8 @@ inline namespace KAVOTREM_FAST_WIDTH {
 // output (which must not overlap it), the later ones in place on the output.
 template <class In, class Out>
 void runPasses(const TransformTables& tables, const In& in, const Out& out) {
-  firstRadixPass(tables, in, out);
-  for (int s = 2; s <= tables.plan.stageCount; ++s) radixPass(tables, s, out);
+  const int done = firstRadixPass(tables, in, out);
+  for (int s = done + 1; s <= tables.plan.stageCount; ++s) radixPass(tables, s, out);
 }
 
 // The same in place, for a plan's tables.
@@ -71,9 +71,9 @@ void runPassesInPlace(const TransformTables& tables, const Data& data) {
 template <bool exchanged>
 void runPassesOnSplitWork(const TransformTables& tables, const double* in,
                           const SplitData<double>& work, double* out) {
-  firstRadixPass(tables, InterleavedData<const double, exchanged>{in}, work);
+  const int done = firstRadixPass(tables, InterleavedData<const double, exchanged>{in}, work);
   const int last = tables.plan.stageCount;
-  for (int s = 2; s < last; ++s) radixPass(tables, s, work);
+  for (int s = done + 1; s < last; ++s) radixPass(tables, s, work);
   radixPass(tables, last, SplitToInterleavedData<exchanged>{{work.re, work.im}, {out}});
 }
 
