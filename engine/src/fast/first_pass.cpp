@@ -8,11 +8,11 @@
 //   schedule                                        condition                 e.g. lengths
 //   one butterfly at a time                         spanAfter < laneCount     7, 37, 6 (2, 3)
 //   lanes; the last chunk overlaps the one before   lowCount < laneCount      16, 80, 100
-//   stages 1 and 2 at once, lanes = stage-2         R = 2, 5 or 10, stage-2   200, 500, 1000,
-//   blocks kept in local vectors                    radix 10                  2000, 5000
+//   stages 1 and 2 at once, lanes = stage-2         R = 2, 3, 5, 7 or 10,     200, 500, 1000,
+//   blocks kept in local vectors                    stage-2 radix 5 or 10     2500, 3000
 //   rows of every k and c copied to local storage   lowCount a multiple of    8192, 16384
 //   (gathered_butterflies.h), c innermost           512, R <= 8
-//   lanes, stage-2 digit innermost                  otherwise                 128, 2500, 4096
+//   lanes, stage-2 digit innermost                  otherwise                 128, 1001, 4096
 //
 // A plan's transform in place (out == in) cannot read one butterfly's inputs where another's
 // outputs already went: there each butterfly writes back where it read (lanes of neighbouring
@@ -135,10 +135,12 @@ void firstTwoStages(const TransformTables& tables, const In& in, const Out& out)
   }
 }
 
-// Whether the first pass runs stage 2 too (firstTwoStages): a radix-10 stage 2 whose groups,
-// 2, 5 or 10 of them, would leave lanes empty or take unaligned twiddles.
+// Whether the first pass runs stage 2 too (firstTwoStages): a radix-5 or radix-10 stage 2
+// whose groups, 2, 3, 5, 7 or 10 of them, would leave lanes empty, run one at a time or take
+// unaligned twiddles.
 constexpr bool runsTwoStages(int radix, int nextRadix) {
-  return nextRadix == 10 && (radix == 2 || radix == 5 || radix == 10);
+  return (nextRadix == 10 || nextRadix == 5) &&
+         (radix == 2 || radix == 3 || radix == 5 || radix == 7 || radix == 10);
 }
 
 template <int R, class In, class Out>
@@ -163,7 +165,11 @@ int firstRadixPassOf(const TransformTables& tables, const In& in, const Out& out
   }
   if constexpr (runsTwoStages(R, 10)) {
     if (plan.stageCount >= 3 && runsTwoStages(R, nextRadix)) {
-      firstTwoStages<R, 10>(tables, in, out);
+      if (nextRadix == 10) {
+        firstTwoStages<R, 10>(tables, in, out);
+      } else {
+        firstTwoStages<R, 5>(tables, in, out);
+      }
       return 2;
     }
   }
