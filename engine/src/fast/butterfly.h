@@ -12,13 +12,15 @@ namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
 
 // The R-point transform of one butterfly per lane of the elements element(k, re, im)
 // produces, into re/im; radix 1 is the identity. The radix-8 and radix-10 kernels produce the
-// elements themselves, half a butterfly at a time.
+// elements themselves, half a butterfly at a time; the odd-radix kernel one pair at a time.
 template <int R, class T, class Element>
 inline void butterflyOf(const Element& element, T re[R], T im[R], const RotationTable& rotation) {
   if constexpr (R == 8) {
     radix8Kernel(element, re, im);
   } else if constexpr (R == 10) {
     radix10Kernel(element, re, im);
+  } else if constexpr (!hasOwnKernel(R) && R > 1) {
+    oddRadixKernel<R>(element, re, im, rotation);
   } else {
     for (int k = 0; k < R; ++k) element(k, re[k], im[k]);
     if constexpr (R == 2) {
@@ -29,8 +31,6 @@ inline void butterflyOf(const Element& element, T re[R], T im[R], const Rotation
       radix4Block(re, im);
     } else if constexpr (R == 5) {
       radix5Block(re, im);
-    } else if constexpr (R > 1) {
-      oddRadixKernel<R>(re, im, rotation);
     }
   }
 }

@@ -1,28 +1,42 @@
 // Direct transform of one odd-radix butterfly per lane, using the symmetry of the pairs
-// (j, n - j). The radix is a template argument so that the loops are laid out per radix and
-// the rotation index m = j*k mod n is a constant of the code; the sums run in the same order.
+// (j, n - j). The radix is a template argument so that the loops are laid out per radix; the
+// sums run in the same order.
 #pragma once
 
 #include "fast/rotation_table.h"
 
 namespace kavotrem::fast {
 
-// Transforms re/im[0..n-1] in place, with a rotation table filled for n.
-template <int n, class T>
-inline void oddRadixKernel(T re[n], T im[n], const RotationTable& rotation) {
+// The n-point transform of the elements element(k, re, im) produces, into re/im[0..n-1], with
+// a rotation table filled for n. Each pair's elements are produced and folded into its sums
+// and differences at once, and X[0] accumulates them as they come, so that the elements are
+// never stored and the harmonics start from values already in place.
+template <int n, class T, class Element>
+inline void oddRadixKernel(const Element& element, T re[n], T im[n],
+                           const RotationTable& rotation) {
   constexpr int pairCount = (n + 1) / 2 - 1;
+  T x0Re, x0Im;
+  element(0, x0Re, x0Im);
   T pairSumRe[pairCount + 1], pairDiffIm[pairCount + 1];
   T pairDiffRe[pairCount + 1], pairSumIm[pairCount + 1];
+  // X[0] adds the pair sums to x[0] from pair 1 upwards.
+  T sumRe = x0Re, sumIm = x0Im;
   for (int j = 1; j <= pairCount; ++j) {
-    pairSumRe[j] = re[j] + re[n - j];
-    pairDiffIm[j] = im[j] - im[n - j];
-    pairDiffRe[j] = re[j] - re[n - j];
-    pairSumIm[j] = im[j] + im[n - j];
+    T aRe, aIm, bRe, bIm;
+    element(j, aRe, aIm);
+    element(n - j, bRe, bIm);
+    pairSumRe[j] = aRe + bRe;
+    pairDiffIm[j] = aIm - bIm;
+    pairDiffRe[j] = aRe - bRe;
+    pairSumIm[j] = aIm + bIm;
+    sumRe += pairSumRe[j];
+    sumIm += pairSumIm[j];
   }
+  re[0] = sumRe;
+  im[0] = sumIm;
 
   // Outputs k and n - k share every product: cos(2pi jk/n) is even in k, sin odd.
-  const T x0Re = re[0], x0Im = im[0];
-  for (int k = 1; k <= pairCount; ++k) {
+  const auto harmonicPair = [&](int k) {
     T accRe = x0Re, accIm = x0Im, mirrorRe = x0Re, mirrorIm = x0Im;
     int m = k;
     for (int j = 1; j <= pairCount; ++j) {
@@ -39,16 +53,16 @@ inline void oddRadixKernel(T re[n], T im[n], const RotationTable& rotation) {
     im[k] = accIm;
     re[n - k] = mirrorRe;
     im[n - k] = mirrorIm;
+  };
+  // Up to radix 17 the harmonics are laid out one after the other, each rotation index a
+  // constant, and the next harmonic's products overlap the last sums of the one before; from
+  // radix 19 up the code that makes grows large, and the loop measured faster.
+  if constexpr (pairCount <= 8) {
+#pragma GCC unroll 8
+    for (int k = 1; k <= pairCount; ++k) harmonicPair(k);
+  } else {
+    for (int k = 1; k <= pairCount; ++k) harmonicPair(k);
   }
-
-  // X[0] accumulates the pair sums from pair 1 upwards, after the harmonics used x[0].
-  T sumRe = x0Re, sumIm = x0Im;
-  for (int j = 1; j <= pairCount; ++j) {
-    sumRe += pairSumRe[j];
-    sumIm += pairSumIm[j];
-  }
-  re[0] = sumRe;
-  im[0] = sumIm;
 }
 
 }  // namespace kavotrem::fast
