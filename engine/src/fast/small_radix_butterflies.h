@@ -12,7 +12,7 @@
 namespace kavotrem::fast {
 
 template <class T>
-inline void radix2Butterfly(T re[2], T im[2]) {
+[[gnu::always_inline]] inline void radix2Butterfly(T re[2], T im[2]) {
   const T zr0 = re[0], zr1 = re[1];
   const T zi0 = im[0], zi1 = im[1];
   re[0] = zr1 + zr0;
@@ -23,7 +23,7 @@ inline void radix2Butterfly(T re[2], T im[2]) {
 
 // Outputs 1 and 2 share mr = sr * r3Cos + X[0], which equals zr0 - sr/2.
 template <class T>
-inline void radix3Butterfly(T re[3], T im[3]) {
+[[gnu::always_inline]] inline void radix3Butterfly(T re[3], T im[3]) {
   const T zr0 = re[0], zr1 = re[1], zr2 = re[2];
   const T zi0 = im[0], zi1 = im[1], zi2 = im[2];
   const T t1 = (zi1 - zi2) * r3Sin;
@@ -44,7 +44,7 @@ inline void radix3Butterfly(T re[3], T im[3]) {
 
 // 4-point forward transform of re/im[0..3] in place, additions only.
 template <class T>
-inline void radix4Block(T re[4], T im[4]) {
+[[gnu::always_inline]] inline void radix4Block(T re[4], T im[4]) {
   const T a0 = re[0], a1 = re[1], a2 = re[2], a3 = re[3];
   const T b0 = im[0], b1 = im[1], b2 = im[2], b3 = im[3];
   const T s02 = a0 + a2, s13 = a1 + a3, t02 = b0 + b2, t13 = b1 + b3;
