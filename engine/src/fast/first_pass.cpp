@@ -10,9 +10,11 @@
 //   lanes; the last chunk overlaps the one before   lowCount < laneCount      16, 80, 100
 //   stages 1 and 2 at once, lanes = stage-2         R = 2, 3, 5, 7 or 10,     200, 500, 1000,
 //   blocks kept in local vectors                    stage-2 radix 5 or 10     2500, 3000
+//   rows of every k copied to local storage         spanAfter a multiple of   4096
+//   (gathered_butterflies.h), r innermost           512, R = 8
 //   rows of every k and c copied to local storage   lowCount a multiple of    8192, 16384
 //   (gathered_butterflies.h), c innermost           512, R <= 8
-//   lanes, stage-2 digit innermost                  otherwise                 128, 1001, 4096
+//   lanes, stage-2 digit innermost                  otherwise                 128, 1001, 2048
 //
 // A plan's transform in place (out == in) cannot read one butterfly's inputs where another's
 // outputs already went: there each butterfly writes back where it read (lanes of neighbouring
@@ -143,6 +145,42 @@ constexpr bool runsTwoStages(int radix, int nextRadix) {
          (radix == 2 || radix == 3 || radix == 5 || radix == 7 || radix == 10);
 }
 
+// When spanAfter is a multiple of 4 KiB of doubles, the R inputs of a butterfly, k * spanAfter
+// + r, fall into one cache set (both parts' into the same one when the parts sit near each other
+// modulo 4 KiB), and each line is evicted before the neighbouring lanes read the rest of it. So
+// the rows of `columns` neighbouring r are copied to local storage, whole lines at a time, and
+// the butterflies take their elements there. With radix 8 the outputs of each lane fill one
+// line, so r may run innermost.
+template <int R, class In, class Out>
+[[gnu::noinline]] void gatheredRowsFirstPass(const TransformTables& tables, const In& in,
+                                             const Out& out) {
+  constexpr int columns = gatherColumns(R);
+  const int spanAfter = tables.plan.spanAfter[1];
+  alignas(64) double localRe[R * columns];
+  alignas(64) double localIm[R * columns];
+  const SplitData<double> local{localRe, localIm};
+  for (int first = 0; first < spanAfter; first += columns) {
+    for (int k = 0; k < R; ++k) {
+      const In row = in.at(k * spanAfter + first);
+      for (int j = 0; j < columns; j += laneCount) {
+        Lanes re, im;
+        row.load(j, re, im);
+        local.store(k * columns + j, re, im);
+      }
+    }
+    for (int j = 0; j < columns; j += laneCount) {
+      const auto element = [&](int k, Lanes& re, Lanes& im) {
+        local.load(k * columns + j, re, im);
+      };
+      Lanes xr[R], xi[R];
+      butterflyOf<R>(element, xr, xi, tables.rotation[1]);
+      int start[laneCount];
+      for (int l = 0; l < laneCount; ++l) start[l] = tables.blockOfSource[first + j + l] * R;
+      out.template storeLines<R>(xr, xi, start);
+    }
+  }
+}
+
 template <int R, class In, class Out>
 int firstRadixPassOf(const TransformTables& tables, const In& in, const Out& out) {
   const StagePlan& plan = tables.plan;
@@ -176,6 +214,12 @@ int firstRadixPassOf(const TransformTables& tables, const In& in, const Out& out
   // Every row of a chunk, k * spanAfter + c * lowCount, in one cache set. Radices up to 8
   // only: with a gathered copy of the radix-10 kernel beside it, GCC 12 compiled the plain
   // radix-10 loop below into one that made 10000 15% slower.
+  if constexpr (R == 8) {
+    if (spanAfter % gatherSpan == 0) {
+      gatheredRowsFirstPass<R>(tables, in, out);
+      return 1;
+    }
+  }
   if constexpr (R <= 8) {
     if (lowCount % gatherSpan == 0) {
       gatheredFirstPass<R>(tables, gatherColumns(R * nextRadix), in, out);
