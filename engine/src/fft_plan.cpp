@@ -36,35 +36,45 @@ double* parts(std::complex<double>* x) {
   return reinterpret_cast<double*>(x);
 }
 
+// Split work storage on the caller's stack (fast::splitWorkPays), in a frame of its own:
+// executions that do not use it do not take its room.
+[[gnu::noinline]] void forwardSplitOnWork(const fast::TransformTables& tables,
+                                          const SplitData<const double>& in,
+                                          const SplitData<double>& out) {
+  alignas(64) double work[fast::splitWorkSize];
+  fast::runPassesOnSplitWork(tables, in, SplitData<double>{work, work + fast::splitWorkImOffset},
+                             out);
+}
+
 void forwardSplit(const fast::TransformTables& tables, const double* inRe, const double* inIm,
                   double* outRe, double* outIm) {
-  if (outRe == inRe) {
-    fast::runPassesInPlace(tables, SplitData<double>{outRe, outIm});
+  const SplitData<const double> in{inRe, inIm};
+  const SplitData<double> out{outRe, outIm};
+  const bool inPlace = outRe == inRe;
+  if (fast::splitWorkPays(tables, out, inPlace)) {
+    forwardSplitOnWork(tables, in, out);
+  } else if (inPlace) {
+    fast::runPassesInPlace(tables, out);
   } else {
-    fast::runPasses(tables, SplitData<const double>{inRe, inIm}, SplitData<double>{outRe, outIm});
+    fast::runPasses(tables, in, out);
   }
 }
 
-// Interleaved transforms up to this length keep their values split between the first pass and
-// the last, in storage on the caller's stack: the passes between them then load and store whole
+// Interleaved transforms of two passes or more keep their values split between the first pass
+// and the last, on the caller's stack: the passes between them then load and store whole
 // vectors, where on interleaved data every load and store of every pass (de)interleaves. The
 // first pass reads the interleaved input and the last writes the interleaved output anyway.
-// 2 * 16384 doubles is 256 KiB, well within the 2 to 8 MiB of a usual thread's stack; longer
-// transforms, and those of one pass, run on the interleaved data itself.
-constexpr int maxSplitWorkLength = 16384;
-
-// The imaginary parts start this far after the real ones in that storage, half of 4 KiB off
-// the real parts modulo 4 KiB: a multiple of 4 KiB apart, the parts would compete for the same
-// cache sets.
-constexpr int splitWorkImOffset = maxSplitWorkLength + 256;
-
+// 256 KiB is well within the 2 to 8 MiB of a usual thread's stack; longer transforms, and
+// those of one pass, run on the interleaved data itself.
+//
 // exchanged: the inverse, the forward transform with the parts exchanged on input and output.
 template <bool exchanged>
 void transformInterleaved(const fast::TransformTables& tables, const double* in, double* out) {
-  if (tables.plan.stageCount >= 2 && tables.plan.spanAfter[0] <= maxSplitWorkLength) {
-    alignas(64) double work[splitWorkImOffset + maxSplitWorkLength];
-    fast::runPassesOnSplitWork<exchanged>(tables, in,
-                                          SplitData<double>{work, work + splitWorkImOffset}, out);
+  if (fast::splitWorkFits(tables)) {
+    alignas(64) double work[fast::splitWorkSize];
+    fast::runPassesOnSplitWork(tables, InterleavedData<const double, exchanged>{in},
+                               SplitData<double>{work, work + fast::splitWorkImOffset},
+                               InterleavedData<double, exchanged>{out});
     return;
   }
   if (out == in) {

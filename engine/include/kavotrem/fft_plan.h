@@ -15,9 +15,11 @@
 // rejects any other length by throwing std::invalid_argument whose message names the length and
 // the reason. Construction may allocate (the tables live in shared storage); executing never
 // allocates (but see Threads on batches), never throws and touches no state outside its
-// arguments. It works on the calling thread's stack: a few KiB for split data, and about
-// 260 KiB for interleaved data (which it keeps split between its first and last pass), so a
-// thread that executes plans on interleaved data needs a stack of more than that.
+// arguments. It works on the calling thread's stack: a few KiB, and about 260 KiB where it keeps
+// the values split between its first and last pass there (up to 16384 points: interleaved
+// data; split data in place, off the vectors' alignment (32 bytes with AVX), or with the real
+// and imaginary arrays near each other modulo 4 KiB), so a thread that executes plans needs a
+// stack of more than that.
 //
 // Layout. Split arrays (real parts in *Re, imaginary parts in *Im) or interleaved
 // std::complex<double>, each of at least n elements; a batch of count signals, signal j starting

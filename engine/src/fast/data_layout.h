@@ -124,16 +124,16 @@ struct InterleavedData {
   }
 };
 
-// Reads split data and writes interleaved, element j from and to the same index: the last pass
-// of an interleaved transform whose earlier passes ran on split work storage. A pass loads
-// every element of a butterfly before it stores one and never reads back what it stored, so
-// it may read one array and write another.
-template <bool exchanged>
-struct SplitToInterleavedData {
+// Reads split data and writes the layout To (split or interleaved), element j from and to the
+// same index: the last pass of a transform whose earlier passes ran on split work storage. A
+// pass loads every element of a butterfly before it stores one and never reads back what it
+// stored, so it may read one array and write another.
+template <class To>
+struct SplitToData {
   SplitData<const double> from;
-  InterleavedData<double, exchanged> to;
+  To to;
 
-  SplitToInterleavedData at(int j) const { return {from.at(j), to.at(j)}; }
+  SplitToData at(int j) const { return {from.at(j), to.at(j)}; }
 
   template <class T>
   void load(int j, T& outRe, T& outIm) const {

@@ -36,9 +36,9 @@ template <class D, bool exchanged>
 inline bool partsShareCacheSets(const InterleavedData<D, exchanged>&) {
   return false;
 }
-template <bool exchanged>
-inline bool partsShareCacheSets(const SplitToInterleavedData<exchanged>& data) {
-  return partsShareCacheSets(data.from);
+template <class To>
+inline bool partsShareCacheSets(const SplitToData<To>& data) {
+  return partsShareCacheSets(data.from) || partsShareCacheSets(data.to);
 }
 
 // Local storage of one gathered run, in doubles per array (4 KiB): within L1 beside the lines

@@ -147,7 +147,10 @@ void radixPass(const TransformTables& tables, int stage, const Data& data) {
 template void radixPass(const TransformTables&, int, const SplitData<double>&);
 template void radixPass(const TransformTables&, int, const InterleavedData<double, false>&);
 template void radixPass(const TransformTables&, int, const InterleavedData<double, true>&);
-template void radixPass(const TransformTables&, int, const SplitToInterleavedData<false>&);
-template void radixPass(const TransformTables&, int, const SplitToInterleavedData<true>&);
+template void radixPass(const TransformTables&, int, const SplitToData<SplitData<double>>&);
+template void radixPass(const TransformTables&, int,
+                        const SplitToData<InterleavedData<double, false>>&);
+template void radixPass(const TransformTables&, int,
+                        const SplitToData<InterleavedData<double, true>>&);
 
 }  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH

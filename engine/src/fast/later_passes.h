@@ -9,7 +9,7 @@ namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
 
 // Stage s >= 2: combines each run of stageRadix neighbouring transforms of length spanBefore
 // into one of length spanBefore * stageRadix. Data: SplitData<double>,
-// InterleavedData<double, exchanged> or SplitToInterleavedData<exchanged>.
+// InterleavedData<double, exchanged>, or SplitToData of either.
 template <class Data>
 void radixPass(const TransformTables& tables, int stage, const Data& data);
 

@@ -9,6 +9,7 @@ namespace {
 double entryTwiddleRe[twiddleSlots];
 double entryTwiddleIm[twiddleSlots];
 int entryBlockOfSource[inputOrderSlots];
+alignas(64) double entryWork[splitWorkSize];  // where it pays (splitWorkPays)
 
 // The entry's tables, with room for any 16-bit length.
 TransformTables entryTables{
@@ -20,7 +21,14 @@ void mixedRadixFft(std::int16_t n, const double* inRe, const double* inIm, doubl
                    double* outIm) {
   planTransform(entryTables, n);
   fillTransformTables(entryTables);
-  runPasses(entryTables, SplitData<const double>{inRe, inIm}, SplitData<double>{outRe, outIm});
+  const SplitData<const double> in{inRe, inIm};
+  const SplitData<double> out{outRe, outIm};
+  if (splitWorkPays(entryTables, out, false)) {
+    runPassesOnSplitWork(entryTables, in,
+                         SplitData<double>{entryWork, entryWork + splitWorkImOffset}, out);
+  } else {
+    runPasses(entryTables, in, out);
+  }
 }
 
 }  // namespace kavotrem::fast

@@ -20,6 +20,9 @@
 //   them) and a twiddle table of all groups of each pass, which all its blocks share, from the
 //   last pass back, each chunk's powers as soon as its group bases are known. A pass with one
 //   chunk of groups keeps its twiddles in registers for all its blocks.
+// - A transform in place, or into split arrays placed so that the passes would run slowly on
+//   them, keeps its values in aligned work storage between the first pass and the last
+//   (splitWorkPays); so do interleaved transforms.
 // - The tables live in one record (transform_tables.h) that the passes only read: this entry
 //   fills its own module-level record at every call, a plan fills one once.
 //
@@ -39,6 +42,7 @@
 
 #include "fast/data_layout.h"
 #include "fast/first_pass.h"
+#include "fast/gathered_butterflies.h"
 #include "fast/lanes.h"
 #include "fast/later_passes.h"
 #include "fast/transform_tables.h"
@@ -66,16 +70,54 @@ void runPassesInPlace(const TransformTables& tables, const Data& data) {
   for (int s = 2; s <= tables.plan.stageCount; ++s) radixPass(tables, s, data);
 }
 
-// The same passes for interleaved data, with the values kept split in between: the first pass
-// from in into work, the later ones in place on work but the last, which writes out. work holds
-// n elements and overlaps neither; out may be in. For two passes or more.
-template <bool exchanged>
-void runPassesOnSplitWork(const TransformTables& tables, const double* in,
-                          const SplitData<double>& work, double* out) {
-  const int done = firstRadixPass(tables, InterleavedData<const double, exchanged>{in}, work);
+// Split work storage for the passes between the first and the last (runPassesOnSplitWork), for
+// transforms of two passes or more up to maxSplitWorkLength: a caller's interleaved data, and
+// split arrays placed so that the passes would run slowly on them (splitWorkPays). 2 * 16384
+// doubles are 256 KiB. The imaginary parts start splitWorkImOffset after the real ones, half
+// of 4 KiB off them modulo 4 KiB, so that the parts never compete for cache sets.
+inline constexpr int maxSplitWorkLength = 16384;
+inline constexpr int splitWorkImOffset = maxSplitWorkLength + 256;
+inline constexpr int splitWorkSize = splitWorkImOffset + maxSplitWorkLength;
+
+inline bool splitWorkFits(const TransformTables& tables) {
+  return tables.plan.stageCount >= 2 && tables.plan.spanAfter[0] <= maxSplitWorkLength;
+}
+
+// The same passes with the values kept in split work storage in between: the first pass from
+// in into work, the later ones in place on work but the last, which writes out. work holds n
+// elements and overlaps neither; out may be in. For two passes or more.
+template <class In, class Out>
+void runPassesOnSplitWork(const TransformTables& tables, const In& in,
+                          const SplitData<double>& work, const Out& out) {
+  const int done = firstRadixPass(tables, in, work);
   const int last = tables.plan.stageCount;
   for (int s = done + 1; s < last; ++s) radixPass(tables, s, work);
-  radixPass(tables, last, SplitToInterleavedData<exchanged>{{work.re, work.im}, {out}});
+  radixPass(tables, last, SplitToData<Out>{{work.re, work.im}, out});
+}
+
+// Whether a part of a split array is off the vectors' alignment, so that every other vector
+// load and store of a pass on it spans two cache lines.
+inline bool offVectors(const SplitData<double>& data) {
+  const auto off = [](const double* p) {
+    return reinterpret_cast<std::uintptr_t>(p) % laneBytes != 0;
+  };
+  return off(data.re) || off(data.im);
+}
+
+// Whether a split transform into out (which may be in: inPlace) runs faster with its values in
+// split work storage between the first pass and the last (runPassesOnSplitWork). Moving the
+// values through it changes no operation, so it is chosen per call:
+// - in place, where the passes otherwise run a first pass in place and then move its outputs
+//   along cycles;
+// - when out is off the vectors' alignment;
+// - when out's parts sit so near each other modulo 4 KiB that the last pass's butterflies,
+//   a multiple of 4 KiB apart, would share cache sets (gathered_butterflies.h).
+inline bool splitWorkPays(const TransformTables& tables, const SplitData<double>& out,
+                          bool inPlace) {
+  if (!splitWorkFits(tables)) return false;
+  const StagePlan& plan = tables.plan;
+  return inPlace || offVectors(out) ||
+         (plan.spanBefore[plan.stageCount] % gatherSpan == 0 && partsShareCacheSets(out));
 }
 
 }  // namespace KAVOTREM_FAST_WIDTH

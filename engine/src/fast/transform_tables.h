@@ -32,8 +32,8 @@ struct TransformTables {
 void planTransform(TransformTables& tables, std::int16_t n);
 
 // The four sine/cosine calls of every stage, then the recurrences: the rotation tables the
-// kernels read, the twiddle tables, the input order. After planTransform, with room for the twiddles
-// (twiddleStart[stageCount + 1] slots) and the input order (spanAfter[1] slots).
+// kernels read, the twiddle tables, the input order. After planTransform, with room for the
+// twiddles (twiddleStart[stageCount + 1] slots) and the input order (spanAfter[1] slots).
 void fillTransformTables(TransformTables& tables);
 
 }  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
