@@ -1,8 +1,10 @@
-// The bits of a transform do not depend on where its arrays sit. The passes run butterflies
-// whose elements lie a multiple of 4 KiB apart from a local copy, and only when the real and
-// imaginary arrays sit near each other modulo 4 KiB: every length with such spans (the
-// multiples of 512), at placements on either side of that choice and off the vector alignment,
-// must give the step-by-step engine's bits, through the per-call entry and through a plan.
+// The bits of a transform do not depend on where its arrays sit. Depending on the placement, the
+// passes run butterflies whose elements lie a multiple of 4 KiB apart from a local copy, and
+// split transforms keep their values in aligned work storage between the first pass and the
+// last (off the vector alignment, parts near each other modulo 4 KiB, in place). Every length
+// with such spans (the multiples of 512) and lengths of other shapes, below and above the
+// work storage's 16384 points, at placements on either side of those choices, must give the
+// step-by-step engine's bits, through the per-call entry and through a plan.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +39,7 @@ constexpr Placement placements[] = {
     {"16 B apart modulo 4 KiB, as consecutive vectors", 16, 0},
     {"2 KiB apart modulo 4 KiB", 2048, 0},
     {"4 KiB multiples apart, off vector alignment", 0, 8},
+    {"2 KiB apart modulo 4 KiB, off vector alignment", 2048, 16},
 };
 
 struct AlignedFree {
@@ -65,9 +68,10 @@ class PlacedArrays {
   double* arrays_[4] = {};
 };
 
-// The admissible lengths with a stage span of 512 elements or more.
-std::vector<std::int16_t> spannedLengths() {
-  std::vector<std::int16_t> lengths;
+// The admissible lengths with a stage span of 512 elements or more, and some of other shapes:
+// one pass, odd, decimal, prime-heavy, and above 16384.
+std::vector<std::int16_t> placedLengths() {
+  std::vector<std::int16_t> lengths = {6, 100, 1001, 2000, 6545, 10000, 16807};
   for (const std::int16_t n : kavotrem::test::admissibleLengths(1, kavotrem::test::maxLength16)) {
     if (n % 512 == 0) lengths.push_back(n);
   }
@@ -80,7 +84,7 @@ TEST_P(PlacementBits, PerCallEntryAndPlanGiveTheReferenceBits) {
   const PlacedArrays at(GetParam());
   const kavotrem::test::Inputs& x = kavotrem::test::inputSet(0);
   std::vector<double> wantRe(kavotrem::test::maxLength16), wantIm(wantRe.size());
-  for (const std::int16_t n : spannedLengths()) {
+  for (const std::int16_t n : placedLengths()) {
     std::copy_n(x.re.data(), n, at.inRe());
     std::copy_n(x.im.data(), n, at.inIm());
     kavotrem::reference::mixedRadixFft(n, x.re.data(), x.im.data(), wantRe.data(), wantIm.data());
