@@ -138,11 +138,14 @@ void firstTwoStages(const TransformTables& tables, const In& in, const Out& out)
 }
 
 // Whether the first pass runs stage 2 too (firstTwoStages): a radix-5 or radix-10 stage 2
-// whose groups, 2, 3, 5, 7 or 10 of them, would leave lanes empty, run one at a time or take
-// unaligned twiddles.
+// whose groups, 2, 3, 5, 7 or 10 of them, are no whole number of chunks of lanes, so that
+// chunks would leave lanes empty, groups run one at a time or twiddles come unaligned. With
+// two lanes, 10 groups make whole chunks and that stage runs faster on its own; 2 groups do
+// too, but a radix-2 first pass on its own is slower than both stages together.
 constexpr bool runsTwoStages(int radix, int nextRadix) {
   return (nextRadix == 10 || nextRadix == 5) &&
-         (radix == 2 || radix == 3 || radix == 5 || radix == 7 || radix == 10);
+         (radix == 2 || radix == 3 || radix == 5 || radix == 7 || radix == 10) &&
+         (radix % laneCount != 0 || radix == 2);
 }
 
 // When spanAfter is a multiple of 4 KiB of doubles, the R inputs of a butterfly, k * spanAfter
