@@ -7,14 +7,16 @@
 //
 //   schedule                                        condition                 e.g. lengths
 //   one butterfly at a time                         spanAfter < laneCount     7, 37, 6 (2, 3)
-//   lanes; the last chunk overlaps the one before   lowCount < laneCount      16, 80, 100
+//   lanes; the last chunk overlaps the one before   lowCount < laneCount, or  16, 80, 100,
+//                                                   an odd prime R that runs  1001, 6545,
+//                                                   fewer chunks so           7429
 //   stages 1 and 2 at once, lanes = stage-2         R = 2, 3, 5, 7 or 10,     200, 500, 1000,
 //   blocks kept in local vectors                    stage-2 radix 5 or 10     2500, 3000
 //   rows of every k copied to local storage         spanAfter a multiple of   4096
 //   (gathered_butterflies.h), r innermost           512, R = 8
 //   rows of every k and c copied to local storage   lowCount a multiple of    8192, 16384
 //   (gathered_butterflies.h), c innermost           512, R <= 8
-//   lanes, stage-2 digit innermost                  otherwise                 128, 1001, 2048
+//   lanes, stage-2 digit innermost                  otherwise                 128, 2048
 //
 // A plan's transform in place (out == in) cannot read one butterfly's inputs where another's
 // outputs already went: there each butterfly writes back where it read (lanes of neighbouring
@@ -195,8 +197,12 @@ int firstRadixPassOf(const TransformTables& tables, const In& in, const Out& out
     return 1;
   }
   // Out of place, so the last chunk may overlap the one before: those butterflies are
-  // computed twice from the same input and write the same bits twice.
-  if (lowCount < laneCount) {
+  // computed twice from the same input and write the same bits twice. The odd-radix kernels
+  // cost so much per butterfly that they take this order too wherever it runs fewer chunks
+  // than the stage-2 digit innermost, whose last chunk of every digit overlaps.
+  const auto chunksOf = [](int count) { return (count + laneCount - 1) / laneCount; };
+  const bool fewerChunks = !hasOwnKernel(R) && chunksOf(spanAfter) < nextRadix * chunksOf(lowCount);
+  if (lowCount < laneCount || fewerChunks) {
     for (int r = 0;; r += laneCount) {
       if (r > spanAfter - laneCount) r = spanAfter - laneCount;
       firstStageButterflies<R, Lanes>(tables, r, in, out);
