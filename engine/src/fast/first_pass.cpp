@@ -11,12 +11,13 @@
 //                                                   an odd prime R that runs  1001, 6545,
 //                                                   fewer chunks so           7429
 //   stages 1 and 2 at once, lanes = stage-2         R = 2, 3, 5, 7 or 10,     200, 500, 1000,
-//   blocks kept in local vectors                    stage-2 radix 5 or 10     2500, 3000
+//   blocks kept in local vectors                    stage-2 radix 5 or 10;    2500, 3000,
+//                                                   R = 4, stage-2 radix 4    128, 1024
 //   rows of every k copied to local storage         spanAfter a multiple of   4096
 //   (gathered_butterflies.h), r innermost           512, R = 8
 //   rows of every k and c copied to local storage   lowCount a multiple of    8192, 16384
 //   (gathered_butterflies.h), c innermost           512, R <= 8
-//   lanes, stage-2 digit innermost                  otherwise                 128, 2048
+//   lanes, stage-2 digit innermost                  otherwise                 256, 2048
 //
 // A plan's transform in place (out == in) cannot read one butterfly's inputs where another's
 // outputs already went: there each butterfly writes back where it read (lanes of neighbouring
@@ -98,9 +99,11 @@ template <int R, class In, class Out>
 // lane is one stage-2 block of n2 = R * R2 elements, whose stage-1 outputs are kept in local
 // vectors. Stage 2 then runs across blocks: every lane of group g takes the same twiddles, and
 // group 0 is never multiplied. Each block goes out as one line of n2 elements. Out of place
-// only: the last chunk may overlap the one before and writes the same bits twice.
+// only: the last chunk may overlap the one before and writes the same bits twice. Flattened:
+// GCC 12 then unrolls the loop over the groups of a radix-4 pair, whose blocks stay in
+// registers, as it does not when the kernels are still calls at that point.
 template <int R, int R2, class In, class Out>
-void firstTwoStages(const TransformTables& tables, const In& in, const Out& out) {
+[[gnu::flatten]] void firstTwoStages(const TransformTables& tables, const In& in, const Out& out) {
   constexpr int n2 = R * R2;
   const int spanAfter = tables.plan.spanAfter[1];
   const int lowCount = spanAfter / R2;
@@ -144,10 +147,38 @@ void firstTwoStages(const TransformTables& tables, const In& in, const Out& out)
 // chunks would leave lanes empty, groups run one at a time or twiddles come unaligned. With
 // two lanes, 10 groups make whole chunks and that stage runs faster on its own; 2 groups do
 // too, but a radix-2 first pass on its own is slower than both stages together.
+//
+// And radix 4 before radix 4, whose 16 values per lane stay in registers between the stages
+// (before radix 8 they are 32, spilled, and the fused pass was no faster).
 constexpr bool runsTwoStages(int radix, int nextRadix) {
-  return (nextRadix == 10 || nextRadix == 5) &&
-         (radix == 2 || radix == 3 || radix == 5 || radix == 7 || radix == 10) &&
-         (radix % laneCount != 0 || radix == 2);
+  return ((nextRadix == 10 || nextRadix == 5) &&
+          (radix == 2 || radix == 3 || radix == 5 || radix == 7 || radix == 10) &&
+          (radix % laneCount != 0 || radix == 2)) ||
+         (radix == 4 && nextRadix == 4);
+}
+
+// firstTwoStages for the stage-2 radices runsTwoStages admits after R; false for any other.
+template <int R, class In, class Out>
+bool runTwoStages(const TransformTables& tables, int nextRadix, const In& in, const Out& out) {
+  if constexpr (runsTwoStages(R, 4)) {
+    if (nextRadix == 4) {
+      firstTwoStages<R, 4>(tables, in, out);
+      return true;
+    }
+  }
+  if constexpr (runsTwoStages(R, 5)) {
+    if (nextRadix == 5) {
+      firstTwoStages<R, 5>(tables, in, out);
+      return true;
+    }
+  }
+  if constexpr (runsTwoStages(R, 10)) {
+    if (nextRadix == 10) {
+      firstTwoStages<R, 10>(tables, in, out);
+      return true;
+    }
+  }
+  return false;
 }
 
 // When spanAfter is a multiple of 4 KiB of doubles, the R inputs of a butterfly, k * spanAfter
@@ -210,16 +241,7 @@ int firstRadixPassOf(const TransformTables& tables, const In& in, const Out& out
     }
     return 1;
   }
-  if constexpr (runsTwoStages(R, 10)) {
-    if (plan.stageCount >= 3 && runsTwoStages(R, nextRadix)) {
-      if (nextRadix == 10) {
-        firstTwoStages<R, 10>(tables, in, out);
-      } else {
-        firstTwoStages<R, 5>(tables, in, out);
-      }
-      return 2;
-    }
-  }
+  if (plan.stageCount >= 3 && runTwoStages<R>(tables, nextRadix, in, out)) return 2;
   // Every row of a chunk, k * spanAfter + c * lowCount, in one cache set. Radices up to 8
   // only: with a gathered copy of the radix-10 kernel beside it, GCC 12 compiled the plain
   // radix-10 loop below into one that made 10000 15% slower.
