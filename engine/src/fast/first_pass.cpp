@@ -12,12 +12,14 @@
 //                                                   fewer chunks so           7429
 //   stages 1 and 2 at once, lanes = stage-2         R = 2, 3, 5, 7 or 10,     200, 500, 1000,
 //   blocks kept in local vectors                    stage-2 radix 5 or 10;    2500, 3000,
-//                                                   R = 4, stage-2 radix 4    128, 1024
+//                                                   R = 4, stage-2 radix 4    128, 1024,
+//                                                   or 8 (lowCount not a      256, 2048
+//                                                   multiple of 512)
 //   rows of every k copied to local storage         spanAfter a multiple of   4096
 //   (gathered_butterflies.h), r innermost           512, R = 8
 //   rows of every k and c copied to local storage   lowCount a multiple of    8192, 16384
 //   (gathered_butterflies.h), c innermost           512, R <= 8
-//   lanes, stage-2 digit innermost                  otherwise                 256, 2048
+//   lanes, stage-2 digit innermost                  otherwise                 512
 //
 // A plan's transform in place (out == in) cannot read one butterfly's inputs where another's
 // outputs already went: there each butterfly writes back where it read (lanes of neighbouring
@@ -148,13 +150,13 @@ template <int R, int R2, class In, class Out>
 // two lanes, 10 groups make whole chunks and that stage runs faster on its own; 2 groups do
 // too, but a radix-2 first pass on its own is slower than both stages together.
 //
-// And radix 4 before radix 4, whose 16 values per lane stay in registers between the stages
-// (before radix 8 they are 32, spilled, and the fused pass was no faster).
+// And radix 4 before radix 4 or 8: each lane's block of 16 or 32 elements stays in local
+// vectors between the stages, where stage 2 on its own would load and store it once more.
 constexpr bool runsTwoStages(int radix, int nextRadix) {
   return ((nextRadix == 10 || nextRadix == 5) &&
           (radix == 2 || radix == 3 || radix == 5 || radix == 7 || radix == 10) &&
           (radix % laneCount != 0 || radix == 2)) ||
-         (radix == 4 && nextRadix == 4);
+         (radix == 4 && (nextRadix == 4 || nextRadix == 8));
 }
 
 // firstTwoStages for the stage-2 radices runsTwoStages admits after R; false for any other.
@@ -163,6 +165,13 @@ bool runTwoStages(const TransformTables& tables, int nextRadix, const In& in, co
   if constexpr (runsTwoStages(R, 4)) {
     if (nextRadix == 4) {
       firstTwoStages<R, 4>(tables, in, out);
+      return true;
+    }
+  }
+  // Not where the rows of a chunk share one cache set (gatheredFirstPass): 16384 ran 15% slower.
+  if constexpr (runsTwoStages(R, 8)) {
+    if (nextRadix == 8 && tables.plan.spanAfter[1] / 8 % gatherSpan != 0) {
+      firstTwoStages<R, 8>(tables, in, out);
       return true;
     }
   }

@@ -6,7 +6,7 @@
 //   schedule                                         condition                  e.g. lengths
 //   lanes: groups 0 and 1 of two neighbouring        spanBefore = 2, 4 lanes    200, 2000
 //   blocks (then as below for an odd last block)
-//   one chunk of groups per block, its twiddles      spanBefore = laneCount     16, 256, 2048
+//   one chunk of groups per block, its twiddles      spanBefore = laneCount     16, 32, 16384
 //   held in registers for all blocks
 //   chunks of groups copied to local storage and    spanBefore a multiple of   4096, 8192
 //   back (gathered_butterflies.h)                    512, parts near each other
