@@ -110,8 +110,8 @@ inline bool offVectors(const SplitData<double>& data) {
 // - in place, where the passes otherwise run a first pass in place and then move its outputs
 //   along cycles;
 // - when out is off the vectors' alignment and the length a multiple of the lanes: at other
-//   lengths the passes' vectors start at every alignment in any storage, and the copy only
-//   costs (1001, 1369, 7429);
+//   lengths the passes' vectors start at every alignment in any storage, and the detour
+//   through work storage only costs (1001, 1369, 7429);
 // - when out's parts sit so near each other modulo 4 KiB that the last pass's butterflies,
 //   a multiple of 4 KiB apart, would share cache sets (gathered_butterflies.h).
 inline bool splitWorkPays(const TransformTables& tables, const SplitData<double>& out,
