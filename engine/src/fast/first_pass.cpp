@@ -162,13 +162,14 @@ constexpr bool runsTwoStages(int radix, int nextRadix) {
 // firstTwoStages for the stage-2 radices runsTwoStages admits after R; false for any other.
 template <int R, class In, class Out>
 bool runTwoStages(const TransformTables& tables, int nextRadix, const In& in, const Out& out) {
+  // Radix 4 and 8 not where the rows of a chunk share one cache set (gatheredFirstPass): 8192
+  // and 16384 ran 15% slower.
   if constexpr (runsTwoStages(R, 4)) {
-    if (nextRadix == 4) {
+    if (nextRadix == 4 && tables.plan.spanAfter[1] / 4 % gatherSpan != 0) {
       firstTwoStages<R, 4>(tables, in, out);
       return true;
     }
   }
-  // Not where the rows of a chunk share one cache set (gatheredFirstPass): 16384 ran 15% slower.
   if constexpr (runsTwoStages(R, 8)) {
     if (nextRadix == 8 && tables.plan.spanAfter[1] / 8 % gatherSpan != 0) {
       firstTwoStages<R, 8>(tables, in, out);
