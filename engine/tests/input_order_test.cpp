@@ -14,8 +14,8 @@
 namespace kavotrem {
 namespace {
 
-// Digit-reversed order built digit by digit, independently of the engine's tables: block b's input position has the
-// digits of b (stage 1 least significant) read with stage 1 most significant.
+// Digit-reversed order built digit by digit, independently of the engine's tables: block b's input
+// position has the digits of b (stage 1 least significant) read with stage 1 most significant.
 int inputPositionOf(const StagePlan& plan, int i) {
   int k = 0;
   for (int s = 1; s <= plan.stageCount; ++s) {
