@@ -42,8 +42,7 @@ double* parts(std::complex<double>* x) {
                                           const SplitData<const double>& in,
                                           const SplitData<double>& out) {
   alignas(64) double work[fast::splitWorkSize];
-  fast::runPassesOnSplitWork(tables, in, SplitData<double>{work, work + fast::splitWorkImOffset},
-                             out);
+  fast::runPassesOnSplitWork(tables, in, fast::splitWork(work), out);
 }
 
 void forwardSplit(const fast::TransformTables& tables, const double* inRe, const double* inIm,
@@ -65,16 +64,21 @@ void forwardSplit(const fast::TransformTables& tables, const double* inRe, const
 // vectors, where on interleaved data every load and store of every pass (de)interleaves. The
 // first pass reads the interleaved input and the last writes the interleaved output anyway.
 // 256 KiB is well within the 2 to 8 MiB of a usual thread's stack; longer transforms, and
-// those of one pass, run on the interleaved data itself.
+// those of one pass, run on the interleaved data itself and do not take that room.
 //
 // exchanged: the inverse, the forward transform with the parts exchanged on input and output.
 template <bool exchanged>
+[[gnu::noinline]] void transformInterleavedOnWork(const fast::TransformTables& tables,
+                                                  const double* in, double* out) {
+  alignas(64) double work[fast::splitWorkSize];
+  fast::runPassesOnSplitWork(tables, InterleavedData<const double, exchanged>{in},
+                             fast::splitWork(work), InterleavedData<double, exchanged>{out});
+}
+
+template <bool exchanged>
 void transformInterleaved(const fast::TransformTables& tables, const double* in, double* out) {
   if (fast::splitWorkFits(tables)) {
-    alignas(64) double work[fast::splitWorkSize];
-    fast::runPassesOnSplitWork(tables, InterleavedData<const double, exchanged>{in},
-                               SplitData<double>{work, work + fast::splitWorkImOffset},
-                               InterleavedData<double, exchanged>{out});
+    transformInterleavedOnWork<exchanged>(tables, in, out);
     return;
   }
   if (out == in) {

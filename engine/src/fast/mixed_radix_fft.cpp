@@ -24,8 +24,7 @@ void mixedRadixFft(std::int16_t n, const double* inRe, const double* inIm, doubl
   const SplitData<const double> in{inRe, inIm};
   const SplitData<double> out{outRe, outIm};
   if (splitWorkPays(entryTables, out, false)) {
-    runPassesOnSplitWork(entryTables, in,
-                         SplitData<double>{entryWork, entryWork + splitWorkImOffset}, out);
+    runPassesOnSplitWork(entryTables, in, splitWork(entryWork), out);
   } else {
     runPasses(entryTables, in, out);
   }

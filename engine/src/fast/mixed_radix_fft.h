@@ -79,6 +79,11 @@ inline constexpr int maxSplitWorkLength = 16384;
 inline constexpr int splitWorkImOffset = maxSplitWorkLength + 256;
 inline constexpr int splitWorkSize = splitWorkImOffset + maxSplitWorkLength;
 
+// The split work in storage of splitWorkSize doubles, aligned to 64 bytes.
+inline SplitData<double> splitWork(double* storage) {
+  return {storage, storage + splitWorkImOffset};
+}
+
 inline bool splitWorkFits(const TransformTables& tables) {
   return tables.plan.stageCount >= 2 && tables.plan.spanAfter[0] <= maxSplitWorkLength;
 }
