@@ -41,8 +41,9 @@ double* parts(std::complex<double>* x) {
 [[gnu::noinline]] void forwardSplitOnWork(const fast::TransformTables& tables,
                                           const SplitData<const double>& in,
                                           const SplitData<double>& out) {
-  alignas(64) double work[fast::splitWorkSize];
-  fast::runPassesOnSplitWork(tables, in, fast::splitWork(work), out);
+  alignas(64) double work[fast::splitWorkRoom];
+  fast::runPassesOnSplitWork(tables, in, fast::splitWork(work, {in.re, in.im, out.re, out.im}),
+                             out);
 }
 
 void forwardSplit(const fast::TransformTables& tables, const double* inRe, const double* inIm,
@@ -70,9 +71,10 @@ void forwardSplit(const fast::TransformTables& tables, const double* inRe, const
 template <bool exchanged>
 [[gnu::noinline]] void transformInterleavedOnWork(const fast::TransformTables& tables,
                                                   const double* in, double* out) {
-  alignas(64) double work[fast::splitWorkSize];
+  alignas(64) double work[fast::splitWorkRoom];
   fast::runPassesOnSplitWork(tables, InterleavedData<const double, exchanged>{in},
-                             fast::splitWork(work), InterleavedData<double, exchanged>{out});
+                             fast::splitWork(work, {in, out}),
+                             InterleavedData<double, exchanged>{out});
 }
 
 template <bool exchanged>

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fast/mixed_radix_fft.h"
 #include "kavotrem/fft_plan.h"
 #include "kavotrem/mixed_radix_fft.h"
 #include "reference/mixed_radix_fft.h"
@@ -113,5 +114,51 @@ INSTANTIATE_TEST_SUITE_P(Placements, PlacementBits, testing::ValuesIn(placements
                            }
                            return name;
                          });
+
+// The work storage chosen for the caller's parts lies within its room, on a cache line, and
+// keeps each of its parts at least 192 bytes from every caller's part modulo 2 KiB (half of
+// the widest gap between four parts, less the rounding to a line). Addresses only: nothing is
+// read or written there.
+TEST(SplitWork, StaysInItsRoomAwayFromTheCallersParts) {
+  namespace fast = kavotrem::fast;
+  alignas(64) static double room[fast::splitWorkRoom];
+  const std::uintptr_t base = 1 << 20;
+  struct Case {
+    const char* name;
+    std::uintptr_t at[4];  // the caller's parts, in bytes from a 1 MiB boundary
+  };
+  const Case cases[] = {
+      {"one spot", {0, 0, 0, 0}},
+      {"consecutive vectors", {16, 16400 + 16, 32800 + 16, 49200 + 16}},
+      {"2 KiB apart", {0, 2048, 4096, 6144}},
+      {"spread evenly", {0, 512 + 4096, 1024, 1536 + 8192}},
+      {"around the end of 2 KiB", {2040, 2048 + 8, 4096 + 1000, 1030}},
+      {"pairs", {100, 2148, 3000, 952}},
+  };
+  // Distance modulo 2 KiB, either way.
+  const auto apart = [](const void* x, const void* y) {
+    const std::uintptr_t d =
+        (reinterpret_cast<std::uintptr_t>(x) - reinterpret_cast<std::uintptr_t>(y)) % 2048;
+    return std::min(d, 2048 - d);
+  };
+  const auto expectPlaced = [&](const fast::SplitData<double>& work, const auto& parts,
+                                const std::string& where) {
+    EXPECT_GE(work.re, room) << where;
+    EXPECT_EQ(work.im - work.re, fast::splitWorkImOffset) << where;
+    EXPECT_LE(work.im + fast::maxSplitWorkLength, room + fast::splitWorkRoom) << where;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(work.re) % 64, 0u) << where;
+    for (const void* part : parts) EXPECT_GE(apart(work.re, part), 192u) << where;
+  };
+  for (const Case& c : cases) {
+    for (std::uintptr_t shift = 0; shift < 2048; shift += 200) {
+      const void* parts[4];
+      for (int i = 0; i < 4; ++i) parts[i] = reinterpret_cast<const void*>(base + c.at[i] + shift);
+      const void* const interleaved[2] = {parts[0], parts[2]};
+      const std::string where = std::string(c.name) + ", shift " + std::to_string(shift);
+      expectPlaced(fast::splitWork(room, parts), parts, where);
+      expectPlaced(fast::splitWork(room, interleaved), interleaved, where + ", interleaved");
+    }
+  }
+}
 
 }  // namespace

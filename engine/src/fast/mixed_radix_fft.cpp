@@ -9,7 +9,7 @@ namespace {
 double entryTwiddleRe[twiddleSlots];
 double entryTwiddleIm[twiddleSlots];
 int entryBlockOfSource[inputOrderSlots];
-alignas(64) double entryWork[splitWorkSize];  // where it pays (splitWorkPays)
+alignas(64) double entryWork[splitWorkRoom];  // where it pays (splitWorkPays)
 
 // The entry's tables, with room for any 16-bit length.
 TransformTables entryTables{
@@ -24,7 +24,7 @@ void mixedRadixFft(std::int16_t n, const double* inRe, const double* inIm, doubl
   const SplitData<const double> in{inRe, inIm};
   const SplitData<double> out{outRe, outIm};
   if (splitWorkPays(entryTables, out, false)) {
-    runPassesOnSplitWork(entryTables, in, splitWork(entryWork), out);
+    runPassesOnSplitWork(entryTables, in, splitWork(entryWork, {inRe, inIm, outRe, outIm}), out);
   } else {
     runPasses(entryTables, in, out);
   }

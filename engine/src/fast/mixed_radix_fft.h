@@ -39,6 +39,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "fast/data_layout.h"
 #include "fast/first_pass.h"
@@ -79,9 +80,40 @@ inline constexpr int maxSplitWorkLength = 16384;
 inline constexpr int splitWorkImOffset = maxSplitWorkLength + 256;
 inline constexpr int splitWorkSize = splitWorkImOffset + maxSplitWorkLength;
 
-// The split work in storage of splitWorkSize doubles, aligned to 64 bytes.
-inline SplitData<double> splitWork(double* storage) {
-  return {storage, storage + splitWorkImOffset};
+// The storage is splitWorkShiftRoom doubles (2 KiB) larger, to be shifted within it away from
+// the caller's arrays (splitWork).
+inline constexpr int splitWorkShiftRoom = 256;
+inline constexpr int splitWorkRoom = splitWorkSize + splitWorkShiftRoom;
+
+// The work storage within room (splitWorkRoom doubles, 64-byte aligned), for a transform from
+// and to the caller's arrays that start at `parts`. The first pass loads from the caller's
+// arrays while it stores to work, the last loads from work while it stores to the caller's:
+// where a part of work sits within a few lines of one of them modulo 4 KiB, loads wait for
+// stores to the same cache sets they do not depend on, and 2048 ran up to twice as long. So
+// both parts of work, 2 KiB apart modulo 4 KiB, go to the middle of the widest gap between the
+// caller's parts modulo 2 KiB, on a cache line: at least 192 bytes from each of four parts.
+template <int count>
+inline SplitData<double> splitWork(double* room, const void* const (&parts)[count]) {
+  constexpr std::uintptr_t circle = 2048;
+  static_assert(splitWorkImOffset * sizeof(double) % 4096 == circle &&
+                splitWorkShiftRoom * sizeof(double) == circle);
+  const auto position = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p) % circle; };
+  std::uintptr_t at[count];
+  for (int i = 0; i < count; ++i) at[i] = position(parts[i]);
+  for (int i = 1; i < count; ++i) {  // sorted
+    for (int j = i; j > 0 && at[j - 1] > at[j]; --j) std::swap(at[j - 1], at[j]);
+  }
+  std::uintptr_t widest = at[0] + circle - at[count - 1];  // around the end of the circle
+  std::uintptr_t middle = at[count - 1] + widest / 2;
+  for (int i = 1; i < count; ++i) {
+    if (at[i] - at[i - 1] > widest) {
+      widest = at[i] - at[i - 1];
+      middle = at[i - 1] + widest / 2;
+    }
+  }
+  const std::uintptr_t shift = (middle - position(room)) % circle / 64 * 64;  // bytes
+  double* const re = room + shift / sizeof(double);
+  return {re, re + splitWorkImOffset};
 }
 
 inline bool splitWorkFits(const TransformTables& tables) {
