@@ -14,12 +14,14 @@
 //   blocks kept in local vectors                    stage-2 radix 5 or 10;    2500, 3000,
 //                                                   R = 4, stage-2 radix 4    128, 1024,
 //                                                   or 8 (lowCount not a      256, 2048
-//                                                   multiple of 512)
+//                                                   multiple of 512); R = 8,  512, 640
+//                                                   stage-2 radix 8 (spanAfter
+//                                                   not a multiple of 512)
 //   rows of every k copied to local storage         spanAfter a multiple of   4096
 //   (gathered_butterflies.h), r innermost           512, R = 8
 //   rows of every k and c copied to local storage   lowCount a multiple of    8192, 16384
 //   (gathered_butterflies.h), c innermost           512, R <= 8
-//   lanes, stage-2 digit innermost                  otherwise                 512
+//   lanes, stage-2 digit innermost                  otherwise                 96, 192
 //
 // A plan's transform in place (out == in) cannot read one butterfly's inputs where another's
 // outputs already went: there each butterfly writes back where it read (lanes of neighbouring
@@ -150,13 +152,14 @@ template <int R, int R2, class In, class Out>
 // two lanes, 10 groups make whole chunks and that stage runs faster on its own; 2 groups do
 // too, but a radix-2 first pass on its own is slower than both stages together.
 //
-// And radix 4 before radix 4 or 8: each lane's block of 16 or 32 elements stays in local
-// vectors between the stages, where stage 2 on its own would load and store it once more.
+// And radix 4 before radix 4 or 8, radix 8 before radix 8: each lane's block of 16, 32 or 64
+// elements stays in local vectors between the stages, where stage 2 on its own would load and
+// store it once more (512 ran 10% faster).
 constexpr bool runsTwoStages(int radix, int nextRadix) {
   return ((nextRadix == 10 || nextRadix == 5) &&
           (radix == 2 || radix == 3 || radix == 5 || radix == 7 || radix == 10) &&
           (radix % laneCount != 0 || radix == 2)) ||
-         (radix == 4 && (nextRadix == 4 || nextRadix == 8));
+         (radix == 4 && (nextRadix == 4 || nextRadix == 8)) || (radix == 8 && nextRadix == 8);
 }
 
 // firstTwoStages for the stage-2 radices runsTwoStages admits after R; false for any other.
@@ -170,8 +173,11 @@ bool runTwoStages(const TransformTables& tables, int nextRadix, const In& in, co
       return true;
     }
   }
+  // Radix 8 before 8 not where gatheredRowsFirstPass takes stage 1: 4096 ran 5% slower fused.
   if constexpr (runsTwoStages(R, 8)) {
-    if (nextRadix == 8 && tables.plan.spanAfter[1] / 8 % gatherSpan != 0) {
+    const int spanAfter = tables.plan.spanAfter[1];
+    if (nextRadix == 8 && spanAfter / 8 % gatherSpan != 0 &&
+        (R != 8 || spanAfter % gatherSpan != 0)) {
       firstTwoStages<R, 8>(tables, in, out);
       return true;
     }

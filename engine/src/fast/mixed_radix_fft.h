@@ -12,8 +12,9 @@
 // - The input permutation is fused into the first stage, which reads each butterfly straight
 //   from the input positions the copy would have moved to its place. Where stage 2 has few
 //   groups (2, 3, 5, 7 or 10, no whole number of vectors, before a radix-5 or radix-10 stage), or
-//   stage 1 has radix 4 and stage 2 radix 4 or 8, the first pass runs it too, on local vectors
-//   whose lanes are neighbouring stage-2 blocks, and writes each block by transpositions.
+//   stage 1 has radix 4 and stage 2 radix 4 or 8 (or both radix 8), the first pass runs it too,
+//   on local vectors whose lanes are neighbouring stage-2 blocks, and writes each block by
+//   transpositions.
 // - Before the first butterfly, every pass makes its four sine/cosine calls, all passes' calls
 //   first. Then come the recurrences: the rotation tables the
 //   kernels read (entries beyond 1 are not stored for the radices whose kernels never read
