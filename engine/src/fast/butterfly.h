@@ -1,6 +1,8 @@
 // One butterfly per lane of any stage radix, for the first and the later passes.
 #pragma once
 
+#include <type_traits>
+
 #include "fast/lanes.h"
 #include "fast/odd_radix_kernel.h"
 #include "fast/radix10_kernel.h"
@@ -10,6 +12,38 @@
 
 namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
 
+#if defined(__AVX__)
+// radix10Kernel for two butterflies (half lanes): their sets A and B side by side in one
+// vector, set A in lanes 0 and 1, so that one 5-point block on full lanes transforms both.
+template <class Element>
+inline void pairedRadix10Kernel(const Element& element, Lanes2 re[10], Lanes2 im[10]) {
+  constexpr int setA[5] = {0, 2, 4, 6, 8};
+  constexpr int setB[5] = {5, 7, 9, 1, 3};
+  Lanes abRe[5], abIm[5];
+  for (int m = 0; m < 5; ++m) {
+    Lanes2 aRe, aIm, bRe, bIm;
+    element(setA[m], aRe, aIm);
+    element(setB[m], bRe, bIm);
+    abRe[m] = __builtin_shufflevector(aRe, bRe, 0, 1, 2, 3);
+    abIm[m] = __builtin_shufflevector(aIm, bIm, 0, 1, 2, 3);
+  }
+  radix5Block(abRe, abIm);
+
+  constexpr int sumSlot[5] = {0, 6, 2, 8, 4};
+  constexpr int diffSlot[5] = {5, 1, 7, 3, 9};
+  for (int m = 0; m < 5; ++m) {
+    const Lanes2 aRe = __builtin_shufflevector(abRe[m], abRe[m], 0, 1);
+    const Lanes2 aIm = __builtin_shufflevector(abIm[m], abIm[m], 0, 1);
+    const Lanes2 bRe = __builtin_shufflevector(abRe[m], abRe[m], 2, 3);
+    const Lanes2 bIm = __builtin_shufflevector(abIm[m], abIm[m], 2, 3);
+    re[sumSlot[m]] = bRe + aRe;
+    im[sumSlot[m]] = bIm + aIm;
+    re[diffSlot[m]] = aRe - bRe;
+    im[diffSlot[m]] = aIm - bIm;
+  }
+}
+#endif
+
 // The R-point transform of one butterfly per lane of the elements element(k, re, im)
 // produces, into re/im; radix 1 is the identity. The radix-8 and radix-10 kernels produce the
 // elements themselves, half a butterfly at a time; the odd-radix kernel one pair at a time.
@@ -17,6 +51,10 @@ template <int R, class T, class Element>
 inline void butterflyOf(const Element& element, T re[R], T im[R], const RotationTable& rotation) {
   if constexpr (R == 8) {
     radix8Kernel(element, re, im);
+#if defined(__AVX__)
+  } else if constexpr (R == 10 && std::is_same_v<T, HalfLanes>) {
+    pairedRadix10Kernel(element, re, im);
+#endif
   } else if constexpr (R == 10) {
     radix10Kernel(element, re, im);
   } else if constexpr (!hasOwnKernel(R) && R > 1) {

@@ -54,6 +54,14 @@ struct SplitData {
         k += 2;
       }
     }
+    if constexpr (lanesOf<T> == 2) {
+      for (; k + 2 <= R; k += 2) {
+        storeLanes(re + start[0] + k, T{__builtin_shufflevector(xr[k], xr[k + 1], 0, 2)});
+        storeLanes(re + start[1] + k, T{__builtin_shufflevector(xr[k], xr[k + 1], 1, 3)});
+        storeLanes(im + start[0] + k, T{__builtin_shufflevector(xi[k], xi[k + 1], 0, 2)});
+        storeLanes(im + start[1] + k, T{__builtin_shufflevector(xi[k], xi[k + 1], 1, 3)});
+      }
+    }
     for (int l = 0; l < lanesOf<T>; ++l) {
       for (int m = k; m < R; ++m) {
         re[start[l] + m] = lane(xr[m], l);

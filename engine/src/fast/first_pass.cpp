@@ -7,9 +7,9 @@
 //
 //   schedule                                        condition                 e.g. lengths
 //   one butterfly at a time                         spanAfter < laneCount     7, 37, 6 (2, 3)
-//   lanes; the last chunk overlaps the one before   lowCount < laneCount, or  16, 80, 100,
-//                                                   an odd prime R that runs  1001, 6545,
-//                                                   fewer chunks so           7429
+//   lanes; the last chunk overlaps the one before   lowCount < laneCount, or  16, 80,
+//   (radix 10 with two butterflies left over:       an odd prime R that runs  1001, 6545,
+//   half lanes instead)                             fewer chunks so           7429, 100
 //   stages 1 and 2 at once, lanes = stage-2         R = 2, 3, 5, 7 or 10,     200, 500, 1000,
 //   blocks kept in local vectors                    stage-2 radix 5 or 10;    2500, 3000,
 //                                                   R = 4, stage-2 radix 4    128, 1024,
@@ -250,6 +250,18 @@ int firstRadixPassOf(const TransformTables& tables, const In& in, const Out& out
   const auto chunksOf = [](int count) { return (count + laneCount - 1) / laneCount; };
   const bool fewerChunks = !hasOwnKernel(R) && chunksOf(spanAfter) < nextRadix * chunksOf(lowCount);
   if (lowCount < laneCount || fewerChunks) {
+    // Two radix-10 butterflies left over take half lanes, whose 5-point blocks share one
+    // vector (butterfly.h), instead of an overlapping chunk.
+    if constexpr (R == 10 && laneCount == 4) {
+      if (spanAfter % laneCount == 2) {
+        int r = 0;
+        for (; r + laneCount <= spanAfter; r += laneCount) {
+          firstStageButterflies<R, Lanes>(tables, r, in, out);
+        }
+        firstStageButterflies<R, HalfLanes>(tables, r, in, out);
+        return 1;
+      }
+    }
     for (int r = 0;; r += laneCount) {
       if (r > spanAfter - laneCount) r = spanAfter - laneCount;
       firstStageButterflies<R, Lanes>(tables, r, in, out);
