@@ -41,6 +41,12 @@ inline bool partsShareCacheSets(const SplitToData<To>& data) {
   return partsShareCacheSets(data.from) || partsShareCacheSets(data.to);
 }
 
+// Whether data is a last pass's view from split work storage (SplitToData).
+template <class Data>
+inline constexpr bool readsSplitWork = false;
+template <class To>
+inline constexpr bool readsSplitWork<SplitToData<To>> = true;
+
 // Local storage of one gathered run, in doubles per array (4 KiB): within L1 beside the lines
 // being copied.
 inline constexpr int gatherRoom = 512;
@@ -57,6 +63,9 @@ constexpr int gatherColumns(int rows) {
 // The butterflies of lanes 0..span-1 of data: butterfly g reads and writes elements
 // g + k * span (k = 0..R-1). twiddlesOf(g) gives the twiddles of the lanes from g on, for
 // groupLaneButterflies; firstGroup: lane 0 is group 0. span is a multiple of gatherSpan.
+// The last pass from split work storage (SplitToData), whose parts never share sets, reads its
+// elements where they are: only its results go through local storage, and the copy in is saved
+// (the last radix-8 pass at 4096 and 8192 ran 15% faster).
 template <int R, class Data, class TwiddlesOf>
 [[gnu::noinline]] void gatheredGroupButterflies(const Data& data, int span,
                                                 const TwiddlesOf& twiddlesOf, bool firstGroup,
@@ -68,16 +77,23 @@ template <int R, class Data, class TwiddlesOf>
   const SplitData<double> local{localRe, localIm};
   for (int g = 0; g < span; g += columns) {
     const Data lanes = data.at(g);
-    for (int k = 0; k < R; ++k) {
+    if constexpr (readsSplitWork<Data>) {
       for (int j = 0; j < columns; j += laneCount) {
-        Lanes re, im;
-        lanes.load(k * span + j, re, im);
-        local.store(k * columns + j, re, im);
+        groupLaneButterflies<R, Lanes>(lanes.from.at(j), span, local.at(j), columns,
+                                       twiddlesOf(g + j), firstGroup && g + j == 0, rotation);
       }
-    }
-    for (int j = 0; j < columns; j += laneCount) {
-      groupLaneButterflies<R, Lanes>(local.at(j), columns, twiddlesOf(g + j),
-                                     firstGroup && g + j == 0, rotation);
+    } else {
+      for (int k = 0; k < R; ++k) {
+        for (int j = 0; j < columns; j += laneCount) {
+          Lanes re, im;
+          lanes.load(k * span + j, re, im);
+          local.store(k * columns + j, re, im);
+        }
+      }
+      for (int j = 0; j < columns; j += laneCount) {
+        groupLaneButterflies<R, Lanes>(local.at(j), columns, twiddlesOf(g + j),
+                                       firstGroup && g + j == 0, rotation);
+      }
     }
     // The lines read last first: they are the likeliest still to be in the cache.
     for (int k = R - 1; k >= 0; --k) {

@@ -42,14 +42,16 @@ struct NoTwiddles {
 };
 
 // tw.re(k), tw.im(k) give the twiddles of element k. firstGroup: lane 0 is group 0, whose
-// inputs are not multiplied.
-template <int R, class T, class Data, class Twiddles>
-inline void groupLaneButterflies(const Data& data, int span, const Twiddles& tw, bool firstGroup,
+// inputs are not multiplied. Element k is read at k * fromSpan from `from` and its result
+// written at k * toSpan to `to`.
+template <int R, class T, class From, class To, class Twiddles>
+inline void groupLaneButterflies(const From& from, int fromSpan, const To& to, int toSpan,
+                                 const Twiddles& tw, bool firstGroup,
                                  const RotationTable& rotation) {
   // Element k, twiddled unless it is element 0 or in lane 0 of group 0.
   const auto element = [&](int k, T& outRe, T& outIm) {
     T a, b;
-    data.load(k * span, a, b);
+    from.load(k * fromSpan, a, b);
     if (!Twiddles::applied || k == 0) {
       outRe = a;
       outIm = b;
@@ -63,7 +65,14 @@ inline void groupLaneButterflies(const Data& data, int span, const Twiddles& tw,
   };
   T xr[R], xi[R];
   butterflyOf<R>(element, xr, xi, rotation);
-  for (int k = 0; k < R; ++k) data.store(k * span, xr[k], xi[k]);
+  for (int k = 0; k < R; ++k) to.store(k * toSpan, xr[k], xi[k]);
+}
+
+// The same in place: element k at k * span.
+template <int R, class T, class Data, class Twiddles>
+inline void groupLaneButterflies(const Data& data, int span, const Twiddles& tw, bool firstGroup,
+                                 const RotationTable& rotation) {
+  groupLaneButterflies<R, T>(data, span, data, span, tw, firstGroup, rotation);
 }
 
 }  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
