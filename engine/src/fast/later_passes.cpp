@@ -9,8 +9,8 @@
 //   one chunk of groups per block, its twiddles      spanBefore = laneCount     16, 32, 16384
 //   held in registers for all blocks
 //   chunks of groups copied to local storage and    spanBefore a multiple of   4096, 8192
-//   back (gathered_butterflies.h)                    512, parts near each other
-//                                                    modulo 4 KiB
+//   back (gathered_butterflies.h); a last pass       512, parts near each other
+//   from work storage copies only its results        modulo 4 KiB
 //   chunks of laneCount groups, then half lanes,     otherwise                  100, 1000, 8192
 //   then one group at a time
 #include "fast/later_passes.h"
