@@ -13,10 +13,13 @@
 //   stages 1 and 2 at once, lanes = stage-2         R = 2, 3, 5, 7 or 10,     200, 500, 1000,
 //   blocks kept in local vectors                    stage-2 radix 5 or 10;    2500, 3000,
 //                                                   R = 4, stage-2 radix 4    128, 1024,
-//                                                   or 8 (lowCount not a      256, 2048
-//                                                   multiple of 512); R = 8,  512, 640
-//                                                   stage-2 radix 8 (spanAfter
-//                                                   not a multiple of 512)
+//                                                   (lowCount not a multiple
+//                                                   of 512); R = 8, stage-2   512, 640
+//                                                   radix 8 (spanAfter not a
+//                                                   multiple of 512)
+//   stages 1 and 2 at once, stage-1 outputs of      R = 4, stage-2 radix 8    256, 2048
+//   4 blocks in local storage, stage-2 lanes        (lowCount not a multiple
+//   across groups                                   of 512)
 //   rows of every k copied to local storage         spanAfter a multiple of   4096
 //   (gathered_butterflies.h), r innermost           512, R = 8
 //   rows of every k and c copied to local storage   lowCount a multiple of    8192, 16384
@@ -146,6 +149,44 @@ template <int R, int R2, class In, class Out>
   }
 }
 
+// Stages 1 and 2 at once where stage 1's radix is the lane count, so that stage 2's groups
+// fill one vector: the stage-1 outputs of laneCount neighbouring blocks are written to local
+// storage, one block after the other, and stage 2 then runs on each block with its lanes across
+// the groups, loading whole vectors there and storing them straight to the output. Out of
+// place only: the last chunk may overlap the one before and writes the same bits twice.
+// Radix 4 before 8 only: it stores a third fewer vectors than firstTwoStages there (256 and
+// 2048 ran 2-3% faster), but before radix 4, 128 ran 20% and 1024 5% slower.
+template <int R, int R2, class In, class Out>
+void firstTwoStagesByGroups(const TransformTables& tables, const In& in, const Out& out) {
+  static_assert(R == laneCount);
+  constexpr int n2 = R * R2;
+  const int spanAfter = tables.plan.spanAfter[1];
+  const int lowCount = spanAfter / R2;
+  const TableTwiddles<Lanes> twiddles{tables.twiddleRe + tables.twiddleStart[2],
+                                      tables.twiddleIm + tables.twiddleStart[2]};
+  alignas(64) double localRe[laneCount * n2];
+  alignas(64) double localIm[laneCount * n2];
+  const SplitData<double> local{localRe, localIm};
+  for (int low = 0;; low += laneCount) {
+    if (low > lowCount - laneCount) low = lowCount - laneCount;
+    for (int c = 0; c < R2; ++c) {
+      const int r = c * lowCount + low;
+      const auto element = [&](int k, Lanes& re, Lanes& im) { in.load(k * spanAfter + r, re, im); };
+      Lanes xr[R], xi[R];
+      butterflyOf<R>(element, xr, xi, tables.rotation[1]);
+      int start[laneCount];  // lane l's block, element c * R
+      for (int l = 0; l < laneCount; ++l) start[l] = l * n2 + c * R;
+      local.template storeLines<R>(xr, xi, start);
+    }
+    for (int l = 0; l < laneCount; ++l) {
+      const SplitToData<Out> block{{localRe + l * n2, localIm + l * n2},
+                                   out.at(tables.blockOfSource[low + l] * R)};
+      groupLaneButterflies<R2, Lanes>(block, R, twiddles, true, tables.rotation[2]);
+    }
+    if (low == lowCount - laneCount) break;
+  }
+}
+
 // Whether the first pass runs stage 2 too (firstTwoStages): a radix-5 or radix-10 stage 2
 // whose groups, 2, 3, 5, 7 or 10 of them, are no whole number of chunks of lanes, so that
 // chunks would leave lanes empty, groups run one at a time or twiddles come unaligned. With
@@ -178,7 +219,11 @@ bool runTwoStages(const TransformTables& tables, int nextRadix, const In& in, co
     const int spanAfter = tables.plan.spanAfter[1];
     if (nextRadix == 8 && spanAfter / 8 % gatherSpan != 0 &&
         (R != 8 || spanAfter % gatherSpan != 0)) {
-      firstTwoStages<R, 8>(tables, in, out);
+      if constexpr (R == laneCount) {
+        firstTwoStagesByGroups<R, 8>(tables, in, out);
+      } else {
+        firstTwoStages<R, 8>(tables, in, out);
+      }
       return true;
     }
   }
