@@ -24,18 +24,16 @@ inline void pairedRadix10Kernel(const Element& element, Lanes2 re[10], Lanes2 im
     Lanes2 aRe, aIm, bRe, bIm;
     element(setA[m], aRe, aIm);
     element(setB[m], bRe, bIm);
-    abRe[m] = __builtin_shufflevector(aRe, bRe, 0, 1, 2, 3);
-    abIm[m] = __builtin_shufflevector(aIm, bIm, 0, 1, 2, 3);
+    abRe[m] = joinedHalves(aRe, bRe);
+    abIm[m] = joinedHalves(aIm, bIm);
   }
   radix5Block(abRe, abIm);
 
   constexpr int sumSlot[5] = {0, 6, 2, 8, 4};
   constexpr int diffSlot[5] = {5, 1, 7, 3, 9};
   for (int m = 0; m < 5; ++m) {
-    const Lanes2 aRe = __builtin_shufflevector(abRe[m], abRe[m], 0, 1);
-    const Lanes2 aIm = __builtin_shufflevector(abIm[m], abIm[m], 0, 1);
-    const Lanes2 bRe = __builtin_shufflevector(abRe[m], abRe[m], 2, 3);
-    const Lanes2 bIm = __builtin_shufflevector(abIm[m], abIm[m], 2, 3);
+    const Lanes2 aRe = halfOf(abRe[m], 0), aIm = halfOf(abIm[m], 0);
+    const Lanes2 bRe = halfOf(abRe[m], 1), bIm = halfOf(abIm[m], 1);
     re[sumSlot[m]] = bRe + aRe;
     im[sumSlot[m]] = bIm + aIm;
     re[diffSlot[m]] = aRe - bRe;

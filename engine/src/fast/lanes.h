@@ -134,6 +134,17 @@ inline Lanes2 withLane0Of(Lanes2 x, Lanes2 v) {
   return __builtin_shufflevector(x, v, 0, 3);
 }
 
+#if defined(__AVX__)
+// Two half vectors side by side, and half h of a vector (lanes 2h and 2h + 1).
+inline Lanes joinedHalves(Lanes2 low, Lanes2 high) {
+  return __builtin_shufflevector(low, high, 0, 1, 2, 3);
+}
+
+inline Lanes2 halfOf(Lanes v, int h) {
+  return h == 0 ? __builtin_shufflevector(v, v, 0, 1) : __builtin_shufflevector(v, v, 2, 3);
+}
+#endif
+
 // Stores x[k0 + m] (m = 0..laneCount-1, one vector per element, lanes = butterflies) so that
 // butterfly l's elements land side by side at out[l]: a transposition, then one store per lane.
 inline void storeTransposed(const Lanes* x, double* const out[laneCount]) {
