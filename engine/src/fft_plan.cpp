@@ -64,7 +64,7 @@ void forwardSplit(const fast::TransformTables& tables, const double* inRe, const
 // and the last, on the caller's stack: the passes between them then load and store whole
 // vectors, where on interleaved data every load and store of every pass (de)interleaves. The
 // first pass reads the interleaved input and the last writes the interleaved output anyway.
-// 256 KiB is well within the 2 to 8 MiB of a usual thread's stack; longer transforms, and
+// The 260 KiB are well within the 2 to 8 MiB of a usual thread's stack; longer transforms, and
 // those of one pass, run on the interleaved data itself and do not take that room.
 //
 // exchanged: the inverse, the forward transform with the parts exchanged on input and output.
