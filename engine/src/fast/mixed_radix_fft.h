@@ -15,6 +15,9 @@
 //   stage 1 has radix 4 and stage 2 radix 4 or 8 (or both radix 8), the first pass runs it too,
 //   on local vectors whose lanes are neighbouring stage-2 blocks, and writes each block by
 //   transpositions.
+// - A split 100-point transform runs both passes on its own (line_pair_passes.cpp): stage 1
+//   keeps its outputs in local storage, interleaved in pairs, from which stage 2 loads its
+//   vectors by halves instead of through transpositions.
 // - Before the first butterfly, every pass makes its four sine/cosine calls, all passes' calls
 //   first. Then come the recurrences: the rotation tables the
 //   kernels read (entries beyond 1 are not stored for the radices whose kernels never read
@@ -40,6 +43,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "fast/data_layout.h"
@@ -47,6 +51,7 @@
 #include "fast/gathered_butterflies.h"
 #include "fast/lanes.h"
 #include "fast/later_passes.h"
+#include "fast/line_pair_passes.h"
 #include "fast/transform_tables.h"
 
 namespace kavotrem::fast {
@@ -61,6 +66,15 @@ inline namespace KAVOTREM_FAST_WIDTH {
 // output (which must not overlap it), the later ones in place on the output.
 template <class In, class Out>
 void runPasses(const TransformTables& tables, const In& in, const Out& out) {
+#if defined(__AVX__)
+  if constexpr (std::is_same_v<In, SplitData<const double>> &&
+                std::is_same_v<Out, SplitData<double>>) {
+    if (runsLinePairPasses(tables.plan)) {
+      linePairPasses(tables, in, out);
+      return;
+    }
+  }
+#endif
   const int done = firstRadixPass(tables, in, out);
   for (int s = done + 1; s <= tables.plan.stageCount; ++s) radixPass(tables, s, out);
 }
