@@ -18,8 +18,9 @@
 //                                                   radix 8 (spanAfter not a
 //                                                   multiple of 512)
 //   stages 1 and 2 at once, stage-1 outputs of      R = 4, stage-2 radix 8    256, 2048
-//   4 blocks in local storage, stage-2 lanes        (lowCount not a multiple
-//   across groups                                   of 512)
+//   4 blocks in local storage (8, a whole line      (lowCount not a multiple
+//   of each row, where spanAfter is a multiple      of 512)
+//   of 512), stage-2 lanes across groups
 //   rows of every k copied to local storage         spanAfter a multiple of   4096
 //   (gathered_butterflies.h), r innermost           512, R = 8
 //   rows of every k and c copied to local storage   lowCount a multiple of    8192, 16384
@@ -242,40 +243,50 @@ template <int R, int R2, class In, class Out>
 }
 
 // Stages 1 and 2 at once where stage 1's radix is the lane count, so that stage 2's groups
-// fill one vector: the stage-1 outputs of laneCount neighbouring blocks are written to local
+// fill one vector: the stage-1 outputs of `blocks` neighbouring blocks are written to local
 // storage, one block after the other, and stage 2 then runs on each block with its lanes across
 // the groups, loading whole vectors there and storing them straight to the output. Out of
 // place only: the last chunk may overlap the one before and writes the same bits twice.
 // Radix 4 before 8 only: it stores a third fewer vectors than firstTwoStages there (256 and
 // 2048 ran 2-3% faster), but before radix 4, 128 ran 20% and 1024 5% slower.
-template <int R, int R2, class In, class Out>
+//
+// blocks is laneCount, or twice that where spanAfter is a multiple of 4 KiB of doubles: there
+// the rows of a butterfly, k * spanAfter + r, share one cache set, so each line of them is
+// taken whole, by two neighbouring vectors of r, before it can be evicted (2048 ran 6% faster
+// with the caller's four parts 16 KiB apart; 256, whose rows do not share sets, ran 3% slower
+// with eight).
+template <int R, int R2, int blocks, class In, class Out>
 void firstTwoStagesByGroups(const TransformTables& tables, const In& in, const Out& out) {
-  static_assert(R == laneCount);
+  static_assert(R == laneCount && blocks % laneCount == 0);
   constexpr int n2 = R * R2;
   const int spanAfter = tables.plan.spanAfter[1];
   const int lowCount = spanAfter / R2;
   const TableTwiddles<Lanes> twiddles{tables.twiddleRe + tables.twiddleStart[2],
                                       tables.twiddleIm + tables.twiddleStart[2]};
-  alignas(64) double localRe[laneCount * n2];
-  alignas(64) double localIm[laneCount * n2];
+  alignas(64) double localRe[blocks * n2];
+  alignas(64) double localIm[blocks * n2];
   const SplitData<double> local{localRe, localIm};
-  for (int low = 0;; low += laneCount) {
-    if (low > lowCount - laneCount) low = lowCount - laneCount;
+  for (int low = 0;; low += blocks) {
+    if (low > lowCount - blocks) low = lowCount - blocks;
     for (int c = 0; c < R2; ++c) {
-      const int r = c * lowCount + low;
-      const auto element = [&](int k, Lanes& re, Lanes& im) { in.load(k * spanAfter + r, re, im); };
-      Lanes xr[R], xi[R];
-      butterflyOf<R>(element, xr, xi, tables.rotation[1]);
-      int start[laneCount];  // lane l's block, element c * R
-      for (int l = 0; l < laneCount; ++l) start[l] = l * n2 + c * R;
-      local.template storeLines<R>(xr, xi, start);
+      for (int h = 0; h < blocks; h += laneCount) {
+        const int r = c * lowCount + low + h;
+        const auto element = [&](int k, Lanes& re, Lanes& im) {
+          in.load(k * spanAfter + r, re, im);
+        };
+        Lanes xr[R], xi[R];
+        butterflyOf<R>(element, xr, xi, tables.rotation[1]);
+        int start[laneCount];  // lane l's block, element c * R
+        for (int l = 0; l < laneCount; ++l) start[l] = (h + l) * n2 + c * R;
+        local.template storeLines<R>(xr, xi, start);
+      }
     }
-    for (int l = 0; l < laneCount; ++l) {
+    for (int l = 0; l < blocks; ++l) {
       const SplitToData<Out> block{{localRe + l * n2, localIm + l * n2},
                                    out.at(tables.blockOfSource[low + l] * R)};
       groupLaneButterflies<R2, Lanes>(block, R, twiddles, true, tables.rotation[2]);
     }
-    if (low == lowCount - laneCount) break;
+    if (low == lowCount - blocks) break;
   }
 }
 
@@ -312,7 +323,11 @@ bool runTwoStages(const TransformTables& tables, int nextRadix, const In& in, co
     if (nextRadix == 8 && spanAfter / 8 % gatherSpan != 0 &&
         (R != 8 || spanAfter % gatherSpan != 0)) {
       if constexpr (R == laneCount) {
-        firstTwoStagesByGroups<R, 8>(tables, in, out);
+        if (spanAfter % gatherSpan == 0) {
+          firstTwoStagesByGroups<R, 8, 2 * laneCount>(tables, in, out);
+        } else {
+          firstTwoStagesByGroups<R, 8, laneCount>(tables, in, out);
+        }
       } else {
         firstTwoStages<R, 8>(tables, in, out);
       }
