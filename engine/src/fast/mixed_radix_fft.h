@@ -12,7 +12,8 @@
 // - The input permutation is fused into the first stage, which reads each butterfly straight
 //   from the input positions the copy would have moved to its place. Where stage 2 has few
 //   groups (2, 3, 5, 7 or 10, no whole number of vectors, before a radix-5 or radix-10 stage), or
-//   stage 1 has radix 4 and stage 2 radix 4 or 8 (or both radix 8), the first pass runs it too,
+//   stage 1 has radix 4 and stage 2 radix 4 or 8 (or both radix 8), or both are odd primes
+//   (whose later pass would leave groups past its last chunk), the first pass runs it too,
 //   on local vectors whose lanes are neighbouring stage-2 blocks, and writes each block by
 //   transpositions.
 // - A split 100-point transform runs both passes on its own (line_pair_passes.cpp): stage 1
