@@ -1,21 +1,22 @@
-// Stage 1's butterflies, lanes r..r + 3, end with output k of butterfly r + l in lane l of
-// vector k; stage 2's butterflies, lanes groups g..g + 3, start with element k of group g + l,
-// which is output g + l of butterfly k, in lane l. The general passes take that through the
-// output arrays, by 4x4 transpositions of stage 1's outputs, all of which must be at hand
-// first. Here stage 1 only interleaves neighbouring outputs within each 128-bit half and stores
-// the vectors whole to local storage, where every 16 bytes hold two neighbouring outputs of one
-// butterfly ("a pair"); stage 2 then loads the two halves of each vector from two pairs and
-// writes the output. With every span a constant, 100 ran about 18% faster than in the general
-// passes, with a quarter fewer instructions.
+// The passes before the last end with output j of line b + l in lane l of vector j (stage-1
+// butterflies at 100, stage-2 blocks of 20 at 200); the last pass, radix 10 with lanes groups
+// g..g + 3, starts with element k of group g + l, which is output g + l of line k, in lane l.
+// The general passes take that through the output arrays, by 4x4 transpositions of the lines,
+// all of whose outputs must be at hand first. Here the pass before the last only interleaves
+// neighbouring outputs within each 128-bit half and stores the vectors whole to local storage,
+// where every 16 bytes hold two neighbouring outputs of one line ("a pair"); the last pass then
+// loads the two halves of each vector from two pairs and writes the output. With every span a
+// constant, 100 ran about 18% and 200 about 8% faster than in the general passes, with a
+// quarter and a sixth fewer instructions.
 //
-// Local layout: butterfly b's pair of outputs j, j + 1 (j even) at
-//   (b / 4) * 40 + (j / 2) * 8 + laneOffset[b % 4],
-// so that the two interleaved vectors of outputs j, j + 1 of four butterflies are stored whole,
-// lanes 0 and 2 at offset 0, lanes 1 and 3 at offset 4, and the two pairs of one vector of
-// stage 2, outputs g, g + 1 and g + 2, g + 3 of one butterfly, sit 8 doubles apart.
+// Local layout (lineAt): line b's pair of outputs j, j + 1 (j even) at
+//   (b / 4) * 4 * length + (j / 2) * 8 + laneOffset[b % 4],
+// so that the two interleaved vectors of outputs j, j + 1 of four lines are stored whole, lanes
+// 0 and 2 at offset 0, lanes 1 and 3 at offset 4, and the two pairs of one vector of the last
+// pass, outputs g, g + 1 and g + 2, g + 3 of one line, sit 8 doubles apart.
 //
-// With two stages the input order is the identity: butterfly r writes line r. Butterflies 8
-// and 9 and groups 8 and 9 run on half lanes, both at once in one vector's 5-point blocks.
+// With two or three stages the input order leaves the lines in place: stage-1 butterfly r of
+// 100 writes line r, and the stage-1 butterflies c * 10 + low of 200 make block (line) low.
 #include "fast/line_pair_passes.h"
 
 #include "fast/butterfly.h"
@@ -27,14 +28,28 @@ namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
 namespace {
 
 constexpr int radix = 10;
-constexpr int chunkRoom = 4 * radix;  // doubles per part for 4 butterflies
 constexpr int laneOffset[4] = {0, 4, 2, 6};
 
-// Stage 1's outputs, xr/xi[k] for butterflies b.. in lanes, to the local layout.
-template <class T>
+// The first line of the last chunk of lanes: at 100 butterflies 8 and 9 (and groups 8 and 9
+// of stage 2), on half lanes; at 200 the chunk of blocks 6..9, which overlaps the one before.
+constexpr int hundredLast = 8;
+constexpr int twoHundredLast = 6;
+
+// Where line b's pairs start (pair j / 2 at 8 * (j / 2) further), in lines of `length`
+// outputs: 4 * length doubles for every 4 lines, lanes 0 and 2 of a vector at offset 0, lanes 1
+// and 3 at 4. A last chunk of lanes from line `last` on that overlaps the one before (last not
+// a multiple of 4) takes the room after the whole chunks.
+template <int length, int last>
+constexpr int lineAt(int b) {
+  if (last % 4 != 0 && b >= last) return (last + 3) / 4 * 4 * length + laneOffset[b - last];
+  return b / 4 * 4 * length + laneOffset[b % 4];
+}
+
+// The lines x[0..length-1] of butterflies b.. (one per lane) to the local layout.
+template <int length, int last, class T>
 void storePairs(double* re, double* im, int b, const T* xr, const T* xi) {
-  const int at = b / 4 * chunkRoom + laneOffset[b % 4];
-  for (int j = 0; j < radix; j += 2) {
+  const int at = lineAt<length, last>(b);
+  for (int j = 0; j < length; j += 2) {
     if constexpr (lanesOf<T> == 4) {
       storeLanes(re + at + 4 * j, T{__builtin_shufflevector(xr[j], xr[j + 1], 0, 4, 2, 6)});
       storeLanes(re + at + 4 * j + 4, T{__builtin_shufflevector(xr[j], xr[j + 1], 1, 5, 3, 7)});
@@ -49,7 +64,8 @@ void storePairs(double* re, double* im, int b, const T* xr, const T* xi) {
   }
 }
 
-// Stage 2's view of the local layout for groups g..: element k is outputs g.. of butterfly k.
+// The last pass's view of the local layout for groups g..: element k is outputs g.. of line k.
+template <int length, int last>
 struct PairColumns {
   const double* re;
   const double* im;
@@ -65,50 +81,121 @@ struct PairColumns {
   }
   template <class T>
   void load(int k, T& outRe, T& outIm) const {
-    const int at = k / 4 * chunkRoom + laneOffset[k % 4] + g / 2 * 8;
+    const int at = lineAt<length, last>(k) + g / 2 * 8;
     outRe = loadAt<T>(re + at);
     outIm = loadAt<T>(im + at);
   }
 };
 
-}  // namespace
-
-// Flattened: each pass's butterflies inline into one straight loop body, as in the passes of
-// first_pass.cpp and later_passes.cpp.
-[[gnu::flatten]] void linePairPasses(const TransformTables& tables,
-                                     const SplitData<const double>& in,
-                                     const SplitData<double>& out) {
-  alignas(64) double localRe[3 * chunkRoom];
-  alignas(64) double localIm[3 * chunkRoom];
+// 100 = 10 * 10: stage 1 into the local layout, stage 2 from it into out.
+[[gnu::flatten, gnu::noinline]] void hundredPoints(const TransformTables& tables,
+                                                   const SplitData<const double>& in,
+                                                   const SplitData<double>& out) {
+  alignas(64) double localRe[3 * 4 * radix];
+  alignas(64) double localIm[3 * 4 * radix];
   const RotationTable& rotation1 = tables.rotation[1];
-  for (int r = 0; r < 8; r += 4) {
+  for (int r = 0; r < hundredLast; r += 4) {
     const auto element = [&](int k, Lanes& re, Lanes& im) { in.load(k * radix + r, re, im); };
     Lanes xr[radix], xi[radix];
     butterflyOf<radix>(element, xr, xi, rotation1);
-    storePairs(localRe, localIm, r, xr, xi);
+    storePairs<radix, hundredLast>(localRe, localIm, r, xr, xi);
   }
   {
     const auto element = [&](int k, HalfLanes& re, HalfLanes& im) {
-      in.load(k * radix + 8, re, im);
+      in.load(k * radix + hundredLast, re, im);
     };
     HalfLanes xr[radix], xi[radix];
     butterflyOf<radix>(element, xr, xi, rotation1);
-    storePairs(localRe, localIm, 8, xr, xi);
+    storePairs<radix, hundredLast>(localRe, localIm, hundredLast, xr, xi);
   }
 
   const double* tableRe = tables.twiddleRe + tables.twiddleStart[2];
   const double* tableIm = tables.twiddleIm + tables.twiddleStart[2];
   const RotationTable& rotation2 = tables.rotation[2];
-  for (int g = 0; g < 8; g += 4) {
+  for (int g = 0; g < hundredLast; g += 4) {
     const int t = twiddleChunkStart(g, radix);
-    groupLaneButterflies<radix, Lanes>(PairColumns{localRe, localIm, g}, 1, out.at(g), radix,
-                                       TableTwiddles<Lanes>{tableRe + t, tableIm + t}, g == 0,
-                                       rotation2);
+    groupLaneButterflies<radix, Lanes>(
+        PairColumns<radix, hundredLast>{localRe, localIm, g}, 1, out.at(g), radix,
+        TableTwiddles<Lanes>{tableRe + t, tableIm + t}, g == 0, rotation2);
   }
-  const int t = twiddleSlot(8, 1, radix);
-  groupLaneButterflies<radix, HalfLanes>(PairColumns{localRe, localIm, 8}, 1, out.at(8), radix,
-                                         TableTwiddles<HalfLanes>{tableRe + t, tableIm + t}, false,
-                                         rotation2);
+  const int t = twiddleSlot(hundredLast, 1, radix);
+  groupLaneButterflies<radix, HalfLanes>(
+      PairColumns<radix, hundredLast>{localRe, localIm, hundredLast}, 1, out.at(hundredLast), radix,
+      TableTwiddles<HalfLanes>{tableRe + t, tableIm + t}, false, rotation2);
+}
+
+// Stages 1 and 2 of 200 = 2 * 10 * 10 for stage-2 blocks low.. (one per lane, each a line of 20
+// outputs), into the local layout: the stage-1 butterfly k of a block runs where group 0 of
+// stage 2 takes its element k, and keeps its output 1 for group 1, so that stage 1's outputs are
+// never stored (200 ran 7% faster than with all of stage 1 first, as in the first pass's
+// firstTwoStages).
+void twoHundredPointsBlocks(const TransformTables& tables, const SplitData<const double>& in,
+                            int low, double* localRe, double* localIm) {
+  constexpr int spanAfter = 100, lowCount = 10;
+  const double* tableRe = tables.twiddleRe + tables.twiddleStart[2];
+  const double* tableIm = tables.twiddleIm + tables.twiddleStart[2];
+  Lanes keptRe[radix], keptIm[radix];  // output 1 of stage-1 butterfly k
+  const auto group0 = [&](int k, Lanes& re, Lanes& im) {
+    const int r = k * lowCount + low;
+    const auto element = [&](int i, Lanes& x, Lanes& y) { in.load(i * spanAfter + r, x, y); };
+    Lanes xr[2], xi[2];
+    butterflyOf<2>(element, xr, xi, tables.rotation[1]);
+    re = xr[0];
+    im = xi[0];
+    keptRe[k] = xr[1];
+    keptIm[k] = xi[1];
+  };
+  const auto group1 = [&](int k, Lanes& re, Lanes& im) {
+    if (k == 0) {
+      re = keptRe[0];
+      im = keptIm[0];
+      return;
+    }
+    const int t = twiddleSlot(1, k, radix);
+    twiddle(re, im, keptRe[k], keptIm[k], tableRe[t], tableIm[t]);
+  };
+  Lanes xr[2 * radix], xi[2 * radix];  // outputs 0, 2, .. of each block, then 1, 3, ..
+  butterflyOf<radix>(group0, xr, xi, tables.rotation[2]);
+  butterflyOf<radix>(group1, xr + radix, xi + radix, tables.rotation[2]);
+  Lanes lineRe[2 * radix], lineIm[2 * radix];
+  for (int k = 0; k < radix; ++k) {
+    lineRe[2 * k] = xr[k];
+    lineRe[2 * k + 1] = xr[radix + k];
+    lineIm[2 * k] = xi[k];
+    lineIm[2 * k + 1] = xi[radix + k];
+  }
+  storePairs<2 * radix, twoHundredLast>(localRe, localIm, low, lineRe, lineIm);
+}
+
+// 200: stages 1 and 2 into the local layout, blocks 0-3, 4-7 and 6-9 (twice the same bits for
+// 6 and 7); stage 3 from it into out.
+[[gnu::flatten, gnu::noinline]] void twoHundredPoints(const TransformTables& tables,
+                                                      const SplitData<const double>& in,
+                                                      const SplitData<double>& out) {
+  constexpr int length = 2 * radix;
+  alignas(64) double localRe[3 * 4 * length];
+  alignas(64) double localIm[3 * 4 * length];
+  for (int low : {0, 4, twoHundredLast}) twoHundredPointsBlocks(tables, in, low, localRe, localIm);
+
+  const double* tableRe = tables.twiddleRe + tables.twiddleStart[3];
+  const double* tableIm = tables.twiddleIm + tables.twiddleStart[3];
+  for (int g = 0; g < length; g += 4) {
+    const int t = twiddleChunkStart(g, radix);
+    groupLaneButterflies<radix, Lanes>(
+        PairColumns<length, twoHundredLast>{localRe, localIm, g}, 1, out.at(g), length,
+        TableTwiddles<Lanes>{tableRe + t, tableIm + t}, g == 0, tables.rotation[3]);
+  }
+}
+
+}  // namespace
+
+void linePairPasses(const TransformTables& tables, const SplitData<const double>& in,
+                    const SplitData<double>& out) {
+  if (tables.plan.spanAfter[0] == 100) {
+    hundredPoints(tables, in, out);
+  } else {
+    twoHundredPoints(tables, in, out);
+  }
 }
 
 }  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH

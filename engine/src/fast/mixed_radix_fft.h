@@ -16,9 +16,9 @@
 //   (whose later pass would leave groups past its last chunk), the first pass runs it too,
 //   on local vectors whose lanes are neighbouring stage-2 blocks, and writes each block by
 //   transpositions.
-// - A split 100-point transform runs both passes on its own (line_pair_passes.cpp): stage 1
-//   keeps its outputs in local storage, interleaved in pairs, from which stage 2 loads its
-//   vectors by halves instead of through transpositions.
+// - Split 100- and 200-point transforms run their passes on their own (line_pair_passes.cpp):
+//   the pass before the last keeps its outputs in local storage, interleaved in pairs, from
+//   which the last pass loads its vectors by halves instead of through transpositions.
 // - Before the first butterfly, every pass makes its four sine/cosine calls, all passes' calls
 //   first. Then come the recurrences: the rotation tables the
 //   kernels read (entries beyond 1 are not stored for the radices whose kernels never read
