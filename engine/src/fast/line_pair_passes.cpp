@@ -168,14 +168,18 @@ void twoHundredPointsBlocks(const TransformTables& tables, const SplitData<const
 }
 
 // 200: stages 1 and 2 into the local layout, blocks 0-3, 4-7 and 6-9 (twice the same bits for
-// 6 and 7); stage 3 from it into out.
+// 6 and 7), each chunk written out so that its addresses are constants (4% faster than a loop
+// over the three); stage 3 from it into out. With blocks 8 and 9 on half lanes instead of the
+// overlapping chunk, 200 ran up to 25% slower.
 [[gnu::flatten, gnu::noinline]] void twoHundredPoints(const TransformTables& tables,
                                                       const SplitData<const double>& in,
                                                       const SplitData<double>& out) {
   constexpr int length = 2 * radix;
   alignas(64) double localRe[3 * 4 * length];
   alignas(64) double localIm[3 * 4 * length];
-  for (int low : {0, 4, twoHundredLast}) twoHundredPointsBlocks(tables, in, low, localRe, localIm);
+  twoHundredPointsBlocks(tables, in, 0, localRe, localIm);
+  twoHundredPointsBlocks(tables, in, 4, localRe, localIm);
+  twoHundredPointsBlocks(tables, in, twoHundredLast, localRe, localIm);
 
   const double* tableRe = tables.twiddleRe + tables.twiddleStart[3];
   const double* tableIm = tables.twiddleIm + tables.twiddleStart[3];
