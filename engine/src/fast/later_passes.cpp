@@ -11,15 +11,20 @@
 //   chunks of groups copied to local storage and    spanBefore a multiple of   4096, 8192
 //   back (gathered_butterflies.h); a last pass       512, parts near each other
 //   from work storage copies only its results        modulo 4 KiB
+//   chunks of laneCount groups; the groups past     an odd-prime radix,        1001, 2310,
+//   them in lanes across runs of laneCount blocks   several blocks             6545, 7429
+//   (leftover_groups.h)
 //   chunks of laneCount groups, then half lanes,     otherwise                  100, 1000, 8192
 //   then one group at a time
 #include "fast/later_passes.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "fast/butterfly.h"
 #include "fast/gathered_butterflies.h"
 #include "fast/group_butterflies.h"
+#include "fast/leftover_groups.h"
 #include "fast/twiddle_table.h"
 #include "stage_radices.h"
 
@@ -81,6 +86,40 @@ int groupPairPass(const TransformTables& tables, int stage, const Data& data) {
 }
 #endif
 
+// The butterflies of the whole chunks of laneCount groups of the block at block; returns the
+// first group past them.
+template <int R, class Data>
+inline int wholeChunks(const Data& block, int spanBefore, const double* tableRe,
+                       const double* tableIm, const RotationTable& rotation) {
+  int g = 0;
+  for (; g + laneCount <= spanBefore; g += laneCount) {
+    const int t = twiddleChunkStart(g, R);
+    tableButterflies<R, Lanes>(block.at(g), spanBefore, tableRe + t, tableIm + t, g == 0, rotation);
+  }
+  return g;
+}
+
+// A pass whose leftover groups run across blocks (leftoversApart): runs of leftoverRunBlocks
+// blocks, each run's leftover groups after the whole chunks of its last block. A function of
+// its own, so that the other passes compile as they were.
+template <int R, class Data>
+[[gnu::noinline, gnu::flatten]] void apartLeftoversPass(const TransformTables& tables, int stage,
+                                                        const Data& data) {
+  const RotationTable& rotation = tables.rotation[stage];
+  const double* tableRe = tables.twiddleRe + tables.twiddleStart[stage];
+  const double* tableIm = tables.twiddleIm + tables.twiddleStart[stage];
+  const int spanBefore = tables.plan.spanBefore[stage];
+  const int n = spanBefore * R;
+  const int end = n * tables.plan.spanAfter[stage];
+  for (int run = 0; run < end; run += leftoverRunBlocks * n) {
+    const int blocks = std::min(leftoverRunBlocks, (end - run) / n);
+    for (int b = 0; b < blocks; ++b) {
+      wholeChunks<R>(data.at(run + b * n), spanBefore, tableRe, tableIm, rotation);
+    }
+    leftoverButterflies(tables, stage, data.at(run), blocks);
+  }
+}
+
 template <int R, class Data>
 void radixPassOf(const TransformTables& tables, int stage, const Data& data) {
   const RotationTable& rotation = tables.rotation[stage];
@@ -112,14 +151,15 @@ void radixPassOf(const TransformTables& tables, int stage, const Data& data) {
     }
     return;
   }
+  if constexpr (!hasOwnKernel(R)) {
+    if (leftoversApart(spanBefore, tables.plan.spanAfter[stage])) {
+      apartLeftoversPass<R>(tables, stage, data);
+      return;
+    }
+  }
   for (; start < end; start += n) {
     const Data block = data.at(start);
-    int g = 0;
-    for (; g + laneCount <= spanBefore; g += laneCount) {
-      const int t = twiddleChunkStart(g, R);
-      tableButterflies<R, Lanes>(block.at(g), spanBefore, tableRe + t, tableIm + t, g == 0,
-                                 rotation);
-    }
+    int g = wholeChunks<R>(block, spanBefore, tableRe, tableIm, rotation);
     if (halfLaneCount > 1 && g + halfLaneCount <= spanBefore) {
       const int t = twiddleSlot(g, 1, R);
       tableButterflies<R, HalfLanes>(block.at(g), spanBefore, tableRe + t, tableIm + t, g == 0,

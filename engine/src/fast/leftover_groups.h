@@ -1,0 +1,29 @@
+// The groups of a later pass past each block's last whole chunk of laneCount groups: 1 to
+// laneCount - 1 per block, the leftover groups. Within their block they take a half vector and
+// a single lane, each butterfly at about the cost of a whole chunk's. Across blocks they fill
+// whole vectors instead: the first two of two blocks side by side (lanes 0, 1 and 2, 3, each
+// pair consecutive in memory), and a last odd one of laneCount blocks (lanes are blocks, which
+// share its twiddles).
+#pragma once
+
+#include "fast/lanes.h"
+#include "fast/transform_tables.h"
+
+namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
+
+// Whether a stage's leftover groups run across its blocks (leftoverButterflies): where it has
+// more than one block and leftover groups, none of them group 0.
+inline bool leftoversApart(int spanBefore, int blockCount) {
+  return spanBefore > laneCount && spanBefore % laneCount != 0 && blockCount > 1;
+}
+
+// The blocks whose leftover groups leftoverButterflies takes at once, at most.
+inline constexpr int leftoverRunBlocks = laneCount;
+
+// The butterflies of the leftover groups of the `blocks` blocks (1..leftoverRunBlocks) of
+// stage s >= 2 at run, after their whole chunks, for a stage of odd-prime radix. Data as for
+// radixPass.
+template <class Data>
+void leftoverButterflies(const TransformTables& tables, int stage, const Data& run, int blocks);
+
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
