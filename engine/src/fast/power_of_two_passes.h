@@ -1,0 +1,23 @@
+// All passes of a 256-point transform (stages 4, 8, 8) with every span a constant and stage 2's
+// outputs in local storage.
+#pragma once
+
+#include "fast/data_layout.h"
+#include "fast/lanes.h"
+#include "fast/transform_tables.h"
+
+namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
+
+#if defined(__AVX__)
+// Whether powerOfTwoPasses runs the transform: 256 points (stages 4, 8, 8).
+inline bool runsPowerOfTwoPasses(const StagePlan& plan) {
+  return plan.spanAfter[0] == 256;
+}
+
+// The transform from in into out, for tables where runsPowerOfTwoPasses holds. The first pass
+// reads the whole input before the last writes, so out may be in.
+void powerOfTwoPasses(const TransformTables& tables, const SplitData<const double>& in,
+                      const SplitData<double>& out);
+#endif
+
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
