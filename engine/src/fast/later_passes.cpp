@@ -11,8 +11,8 @@
 //   chunks of groups copied to local storage and    spanBefore a multiple of   4096, 8192
 //   back (gathered_butterflies.h); a last pass       512, parts near each other
 //   from work storage copies only its results        modulo 4 KiB
-//   chunks of laneCount groups; the groups past     an odd-prime radix,        1001, 2310,
-//   them in lanes across runs of laneCount blocks   several blocks             6545, 7429
+//   chunks of laneCount groups; the groups past     an odd-prime radix,        1001, 6545,
+//   them in lanes across runs of laneCount blocks   several blocks             7429
 //   (leftover_groups.h)
 //   chunks of laneCount groups, then half lanes,     otherwise                  100, 1000, 8192
 //   then one group at a time
