@@ -9,10 +9,12 @@
 
 namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
 
-// The twiddles of one table chunk: twiddle k at table + (k - 1) * laneCount.
-template <class T>
+// The twiddles of one table chunk: twiddle k at table + (k - 1) * laneCount. loadedOnce: each
+// twiddle and each element it multiplies is loaded into a register once (holdInRegisters).
+template <class T, bool loadedOnce = false>
 struct TableTwiddles {
   static constexpr bool applied = true;
+  static constexpr bool heldInRegisters = loadedOnce;
   const double* tableRe;
   const double* tableIm;
   T re(int k) const { return loadLanes<T>(tableRe + (k - 1) * laneCount); }
@@ -23,6 +25,7 @@ struct TableTwiddles {
 template <int R>
 struct HeldTwiddles {
   static constexpr bool applied = true;
+  static constexpr bool heldInRegisters = false;
   Lanes heldRe[R], heldIm[R];  // entry 0 unused
   HeldTwiddles(const double* tableRe, const double* tableIm) {
     for (int k = 1; k < R; ++k) {
@@ -37,9 +40,19 @@ struct HeldTwiddles {
 // Stage 1, whose elements are never multiplied.
 struct NoTwiddles {
   static constexpr bool applied = false;
+  static constexpr bool heldInRegisters = false;
   double re(int) const { return 1.0; }
   double im(int) const { return 0.0; }
 };
+
+// A twiddle product reads each of its four operands twice. Left to itself, GCC folds both
+// reads of a loaded value into the arithmetic as memory operands, and in a radix-8 butterfly
+// the loads, not the additions, then bound the work; the empty asm makes each value one
+// register, loaded once.
+template <class T>
+inline void holdInRegisters(T& a, T& b, T& c, T& d) {
+  asm("" : "+x"(a), "+x"(b), "+x"(c), "+x"(d));
+}
 
 // tw.re(k), tw.im(k) give the twiddles of element k. firstGroup: lane 0 is group 0, whose
 // inputs are not multiplied. Element k is read at k * fromSpan from `from` and its result
@@ -57,7 +70,13 @@ inline void groupLaneButterflies(const From& from, int fromSpan, const To& to, i
       outIm = b;
       return;
     }
-    twiddle(outRe, outIm, a, b, tw.re(k), tw.im(k));
+    if constexpr (Twiddles::heldInRegisters) {
+      T tr = tw.re(k), ti = tw.im(k);
+      holdInRegisters(a, b, tr, ti);
+      twiddle(outRe, outIm, a, b, tr, ti);
+    } else {
+      twiddle(outRe, outIm, a, b, tw.re(k), tw.im(k));
+    }
     if (firstGroup) {
       outRe = withLane0Of(a, outRe);
       outIm = withLane0Of(b, outIm);

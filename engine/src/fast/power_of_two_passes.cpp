@@ -5,7 +5,10 @@
 // the output's order, instead of going out to be loaded back by stage 3; stage 3 then loads
 // them as whole vectors, groups g..g + 3 of element k at g + 32 * k, and writes the output.
 // With every span a constant the compiler keeps the addresses in immediates; 256 ran 3-5%
-// faster than through the general passes, with 5% fewer instructions.
+// faster than through the general passes, with 5% fewer instructions. Both radix-8 stages hold
+// each twiddle and element in one register (TableTwiddles' loadedOnce): with GCC's memory
+// operands a butterfly made 83 vector loads and stores, which bound it at about 42 cycles
+// against 33 for its additions; held, it makes about 60, and 256 runs 7% faster.
 #include "fast/power_of_two_passes.h"
 
 #include "fast/butterfly.h"
@@ -38,8 +41,8 @@ inline void stagesOneAndTwo(const TransformTables& tables, const SplitData<const
     for (int l = 0; l < laneCount; ++l) start[l] = l * blockLength + c * radix1;
     line.storeLines<radix1>(xr, xi, start);
   }
-  const TableTwiddles<Lanes> twiddles{tables.twiddleRe + tables.twiddleStart[2],
-                                      tables.twiddleIm + tables.twiddleStart[2]};
+  const TableTwiddles<Lanes, true> twiddles{tables.twiddleRe + tables.twiddleStart[2],
+                                            tables.twiddleIm + tables.twiddleStart[2]};
   for (int l = 0; l < laneCount; ++l) {
     groupLaneButterflies<radix2, Lanes>(line.at(l * blockLength), radix1,
                                         stage.at(tables.blockOfSource[low + l] * radix1), radix1,
@@ -63,8 +66,8 @@ inline void stagesOneAndTwo(const TransformTables& tables, const SplitData<const
   const auto stage3 = [&](int g, bool firstGroup) {
     const int t = twiddleChunkStart(g, radix3);
     groupLaneButterflies<radix3, Lanes>(stage.at(g), spanBefore3, out.at(g), spanBefore3,
-                                        TableTwiddles<Lanes>{tableRe + t, tableIm + t}, firstGroup,
-                                        tables.rotation[3]);
+                                        TableTwiddles<Lanes, true>{tableRe + t, tableIm + t},
+                                        firstGroup, tables.rotation[3]);
   };
   stage3(0, true);
   for (int g = laneCount; g < spanBefore3; g += laneCount) stage3(g, false);
