@@ -19,8 +19,8 @@
 // - Split 100- and 200-point transforms run their passes on their own (line_pair_passes.cpp):
 //   the pass before the last keeps its outputs in local storage, interleaved in pairs, from
 //   which the last pass loads its vectors by halves instead of through transpositions. Split
-//   256-point transforms too (power_of_two_passes.cpp): stage 2's outputs stay in local
-//   storage for the last pass, and every span is a constant.
+//   128- and 256-point transforms too (power_of_two_passes.cpp): stage 2's outputs stay in
+//   local storage for the last pass, and every span is a constant.
 // - Before the first butterfly, every pass makes its four sine/cosine calls, all passes' calls
 //   first. Then come the recurrences: the rotation tables the
 //   kernels read (entries beyond 1 are not stored for the radices whose kernels never read
@@ -79,6 +79,10 @@ void runPasses(const TransformTables& tables, const In& in, const Out& out) {
     }
     if (runsPowerOfTwoPasses(tables.plan)) {
       powerOfTwoPasses(tables, in, out);
+      return;
+    }
+    if (runsPowerOfTwoPasses128(tables.plan)) {
+      powerOfTwoPasses128(tables, in, out);
       return;
     }
   }

@@ -73,5 +73,77 @@ inline void stagesOneAndTwo(const TransformTables& tables, const SplitData<const
   for (int g = laneCount; g < spanBefore3; g += laneCount) stage3(g, false);
 }
 
+// 128 = 4 * 4 * 8. Stages 1 and 2 run as in the first pass's firstTwoStages: lanes are four
+// neighbouring stage-2 blocks, kept in local vectors between the stages. Each block then goes
+// by transpositions to local storage, in the output's order, where stage 3 loads its groups
+// g..g + 3 of element k at g + 16 * k as whole vectors and writes the output.
+namespace {
+
+constexpr int radix128 = 4;                           // stages 1 and 2
+constexpr int spanAfter128 = 128 / radix128;          // 32 stage-1 butterflies
+constexpr int lowCount128 = spanAfter128 / radix128;  // 8 stage-2 blocks
+constexpr int blockLength128 = radix128 * radix128;   // 16 elements per stage-2 block
+static_assert(lowCount128 % laneCount == 0);
+
+// Stages 1 and 2 of blocks low..low + 3 (one per lane) into `stage`.
+inline void stagesOneAndTwo128(const TransformTables& tables, const SplitData<const double>& in,
+                               int low, const SplitData<double>& stage) {
+  constexpr int R = radix128;
+  const double* tableRe = tables.twiddleRe + tables.twiddleStart[2];
+  const double* tableIm = tables.twiddleIm + tables.twiddleStart[2];
+  Lanes blockRe[blockLength128], blockIm[blockLength128];  // element c * R + k of each block
+  for (int c = 0; c < R; ++c) {
+    const int r = c * lowCount128 + low;
+    const auto element = [&](int k, Lanes& re, Lanes& im) {
+      in.load(k * spanAfter128 + r, re, im);
+    };
+    butterflyOf<R>(element, blockRe + c * R, blockIm + c * R, tables.rotation[1]);
+  }
+  for (int g = 0; g < R; ++g) {
+    const auto element = [&](int k, Lanes& re, Lanes& im) {
+      const Lanes a = blockRe[g + k * R], b = blockIm[g + k * R];
+      if (g == 0 || k == 0) {
+        re = a;
+        im = b;
+        return;
+      }
+      const int t = twiddleSlot(g, k, R);
+      twiddle(re, im, a, b, tableRe[t], tableIm[t]);
+    };
+    Lanes xr[R], xi[R];
+    butterflyOf<R>(element, xr, xi, tables.rotation[2]);
+    for (int k = 0; k < R; ++k) {
+      blockRe[g + k * R] = xr[k];
+      blockIm[g + k * R] = xi[k];
+    }
+  }
+  int start[laneCount];  // c = 0: the block's first stage-1 butterfly
+  for (int l = 0; l < laneCount; ++l) start[l] = tables.blockOfSource[low + l] * R;
+  stage.storeLines<blockLength128>(blockRe, blockIm, start);
+}
+
+}  // namespace
+
+[[gnu::flatten]] void powerOfTwoPasses128(const TransformTables& tables,
+                                          const SplitData<const double>& in,
+                                          const SplitData<double>& out) {
+  constexpr int radix3 = 8;
+  alignas(64) double stageRe[128];
+  alignas(64) double stageIm[128];
+  const SplitData<double> stage{stageRe, stageIm};
+  for (int low = 0; low < lowCount128; low += laneCount) stagesOneAndTwo128(tables, in, low, stage);
+
+  const double* tableRe = tables.twiddleRe + tables.twiddleStart[3];
+  const double* tableIm = tables.twiddleIm + tables.twiddleStart[3];
+  const auto stage3 = [&](int g, bool firstGroup) {
+    const int t = twiddleChunkStart(g, radix3);
+    groupLaneButterflies<radix3, Lanes>(stage.at(g), blockLength128, out.at(g), blockLength128,
+                                        TableTwiddles<Lanes>{tableRe + t, tableIm + t}, firstGroup,
+                                        tables.rotation[3]);
+  };
+  stage3(0, true);
+  for (int g = laneCount; g < blockLength128; g += laneCount) stage3(g, false);
+}
+
 }  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
 #endif

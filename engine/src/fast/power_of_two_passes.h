@@ -1,5 +1,5 @@
-// All passes of a 256-point transform (stages 4, 8, 8) with every span a constant and stage 2's
-// outputs in local storage.
+// All passes of a 256-point transform (stages 4, 8, 8), and of a 128-point one (stages 4, 4, 8),
+// with every span a constant and stage 2's outputs in local storage.
 #pragma once
 
 #include "fast/data_layout.h"
@@ -18,6 +18,13 @@ inline bool runsPowerOfTwoPasses(const StagePlan& plan) {
 // reads the whole input before the last writes, so out may be in.
 void powerOfTwoPasses(const TransformTables& tables, const SplitData<const double>& in,
                       const SplitData<double>& out);
+
+// The same for 128 points (stages 4, 4, 8), for tables where runsPowerOfTwoPasses128 holds.
+inline bool runsPowerOfTwoPasses128(const StagePlan& plan) {
+  return plan.spanAfter[0] == 128;
+}
+void powerOfTwoPasses128(const TransformTables& tables, const SplitData<const double>& in,
+                         const SplitData<double>& out);
 #endif
 
 }  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
