@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #if defined(__AVX__)
+#include <immintrin.h>
 #define KAVOTREM_FAST_WIDTH width256
 #else
 #define KAVOTREM_FAST_WIDTH width128
@@ -142,6 +143,12 @@ inline Lanes joinedHalves(Lanes2 low, Lanes2 high) {
 
 inline Lanes2 halfOf(Lanes v, int h) {
   return h == 0 ? __builtin_shufflevector(v, v, 0, 1) : __builtin_shufflevector(v, v, 2, 3);
+}
+
+// Elements p[0] and p[1] in both halves (p 16-byte aligned), by one broadcast load: GCC 12
+// makes the same shuffle of a half load a load and a lane-crossing permutation.
+inline Lanes loadedIntoBothHalves(const double* p) {
+  return Lanes(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p)));
 }
 #endif
 

@@ -30,25 +30,22 @@ namespace {
 constexpr int radix = 10;
 constexpr int laneOffset[4] = {0, 4, 2, 6};
 
-// The first line of the last chunk of lanes: at 100 butterflies 8 and 9 (and groups 8 and 9
-// of stage 2), on half lanes; at 200 the chunk of blocks 6..9, which overlaps the one before.
-constexpr int hundredLast = 8;
-constexpr int twoHundredLast = 6;
+// Both lengths have ten lines: two chunks of four in lanes, and lines 8 and 9 (at 100 stage-1
+// butterflies 8 and 9 on half lanes; at 200 stage-2 blocks 8 and 9, both groups in one vector).
+constexpr int tailLine = 8;
 
 // Where line b's pairs start (pair j / 2 at 8 * (j / 2) further), in lines of `length`
 // outputs: 4 * length doubles for every 4 lines, lanes 0 and 2 of a vector at offset 0, lanes 1
-// and 3 at 4. A last chunk of lanes from line `last` on that overlaps the one before (last not
-// a multiple of 4) takes the room after the whole chunks.
-template <int length, int last>
+// and 3 at 4; lines 8 and 9 as lanes 0 and 1 of a third chunk.
+template <int length>
 constexpr int lineAt(int b) {
-  if (last % 4 != 0 && b >= last) return (last + 3) / 4 * 4 * length + laneOffset[b - last];
   return b / 4 * 4 * length + laneOffset[b % 4];
 }
 
 // The lines x[0..length-1] of butterflies b.. (one per lane) to the local layout.
-template <int length, int last, class T>
+template <int length, class T>
 void storePairs(double* re, double* im, int b, const T* xr, const T* xi) {
-  const int at = lineAt<length, last>(b);
+  const int at = lineAt<length>(b);
   for (int j = 0; j < length; j += 2) {
     if constexpr (lanesOf<T> == 4) {
       storeLanes(re + at + 4 * j, T{__builtin_shufflevector(xr[j], xr[j + 1], 0, 4, 2, 6)});
@@ -65,7 +62,7 @@ void storePairs(double* re, double* im, int b, const T* xr, const T* xi) {
 }
 
 // The last pass's view of the local layout for groups g..: element k is outputs g.. of line k.
-template <int length, int last>
+template <int length>
 struct PairColumns {
   const double* re;
   const double* im;
@@ -81,7 +78,7 @@ struct PairColumns {
   }
   template <class T>
   void load(int k, T& outRe, T& outIm) const {
-    const int at = lineAt<length, last>(k) + g / 2 * 8;
+    const int at = lineAt<length>(k) + g / 2 * 8;
     outRe = loadAt<T>(re + at);
     outIm = loadAt<T>(im + at);
   }
@@ -94,33 +91,33 @@ struct PairColumns {
   alignas(64) double localRe[3 * 4 * radix];
   alignas(64) double localIm[3 * 4 * radix];
   const RotationTable& rotation1 = tables.rotation[1];
-  for (int r = 0; r < hundredLast; r += 4) {
+  for (int r = 0; r < tailLine; r += 4) {
     const auto element = [&](int k, Lanes& re, Lanes& im) { in.load(k * radix + r, re, im); };
     Lanes xr[radix], xi[radix];
     butterflyOf<radix>(element, xr, xi, rotation1);
-    storePairs<radix, hundredLast>(localRe, localIm, r, xr, xi);
+    storePairs<radix>(localRe, localIm, r, xr, xi);
   }
   {
     const auto element = [&](int k, HalfLanes& re, HalfLanes& im) {
-      in.load(k * radix + hundredLast, re, im);
+      in.load(k * radix + tailLine, re, im);
     };
     HalfLanes xr[radix], xi[radix];
     butterflyOf<radix>(element, xr, xi, rotation1);
-    storePairs<radix, hundredLast>(localRe, localIm, hundredLast, xr, xi);
+    storePairs<radix>(localRe, localIm, tailLine, xr, xi);
   }
 
   const double* tableRe = tables.twiddleRe + tables.twiddleStart[2];
   const double* tableIm = tables.twiddleIm + tables.twiddleStart[2];
   const RotationTable& rotation2 = tables.rotation[2];
-  for (int g = 0; g < hundredLast; g += 4) {
+  for (int g = 0; g < tailLine; g += 4) {
     const int t = twiddleChunkStart(g, radix);
-    groupLaneButterflies<radix, Lanes>(
-        PairColumns<radix, hundredLast>{localRe, localIm, g}, 1, out.at(g), radix,
-        TableTwiddles<Lanes>{tableRe + t, tableIm + t}, g == 0, rotation2);
+    groupLaneButterflies<radix, Lanes>(PairColumns<radix>{localRe, localIm, g}, 1, out.at(g), radix,
+                                       TableTwiddles<Lanes>{tableRe + t, tableIm + t}, g == 0,
+                                       rotation2);
   }
-  const int t = twiddleSlot(hundredLast, 1, radix);
+  const int t = twiddleSlot(tailLine, 1, radix);
   groupLaneButterflies<radix, HalfLanes>(
-      PairColumns<radix, hundredLast>{localRe, localIm, hundredLast}, 1, out.at(hundredLast), radix,
+      PairColumns<radix>{localRe, localIm, tailLine}, 1, out.at(tailLine), radix,
       TableTwiddles<HalfLanes>{tableRe + t, tableIm + t}, false, rotation2);
 }
 
@@ -164,13 +161,50 @@ void twoHundredPointsBlocks(const TransformTables& tables, const SplitData<const
     lineIm[2 * k] = xi[k];
     lineIm[2 * k + 1] = xi[radix + k];
   }
-  storePairs<2 * radix, twoHundredLast>(localRe, localIm, low, lineRe, lineIm);
+  storePairs<2 * radix>(localRe, localIm, low, lineRe, lineIm);
 }
 
-// 200: stages 1 and 2 into the local layout, blocks 0-3, 4-7 and 6-9 (twice the same bits for
-// 6 and 7), each chunk written out so that its addresses are constants (4% faster than a loop
-// over the three); stage 3 from it into out. With blocks 8 and 9 on half lanes instead of the
-// overlapping chunk, 200 ran up to 25% slower.
+// The same for blocks 8 and 9 in one vector, lanes block 8 group 0, block 8 group 1, block 9
+// group 0, block 9 group 1: each half of every input vector holds element k of both blocks, so
+// the stage-1 butterfly gives both outputs in both halves, and one shuffle picks each block's
+// two. Output j of the radix-10 butterfly is then a pair of each line, and no block is
+// transformed twice (the chunk of blocks 6..9 did 6 and 7 again: 200 ran 6% faster without).
+// Each pair is stored as a half: the last pass soon loads them as halves, and with line 9
+// beside line 8, stored whole, 200 ran about 10% slower.
+void twoHundredPointsLastBlocks(const TransformTables& tables, const SplitData<const double>& in,
+                                double* localRe, double* localIm) {
+  constexpr int spanAfter = 100, lowCount = 10, length = 2 * radix;
+  const double* tableRe = tables.twiddleRe + tables.twiddleStart[2];
+  const double* tableIm = tables.twiddleIm + tables.twiddleStart[2];
+  const auto element = [&](int k, Lanes& re, Lanes& im) {
+    const int r = k * lowCount + tailLine;
+    const auto input = [&](int i, Lanes& x, Lanes& y) {
+      x = loadedIntoBothHalves(in.re + i * spanAfter + r);
+      y = loadedIntoBothHalves(in.im + i * spanAfter + r);
+    };
+    Lanes xr[2], xi[2];
+    butterflyOf<2>(input, xr, xi, tables.rotation[1]);
+    if (k != 0) {
+      const int t = twiddleSlot(1, k, radix);
+      twiddle(xr[1], xi[1], xr[1], xi[1], tableRe[t], tableIm[t]);
+    }
+    re = __builtin_shufflevector(xr[0], xr[1], 0, 4, 3, 7);
+    im = __builtin_shufflevector(xi[0], xi[1], 0, 4, 3, 7);
+  };
+  Lanes xr[radix], xi[radix];
+  butterflyOf<radix>(element, xr, xi, tables.rotation[2]);
+  const int at = lineAt<length>(tailLine);
+  for (int j = 0; j < radix; ++j) {
+    storeLanes(localRe + at + 8 * j, halfOf(xr[j], 0));
+    storeLanes(localRe + at + 8 * j + 4, halfOf(xr[j], 1));
+    storeLanes(localIm + at + 8 * j, halfOf(xi[j], 0));
+    storeLanes(localIm + at + 8 * j + 4, halfOf(xi[j], 1));
+  }
+}
+
+// 200: stages 1 and 2 into the local layout, blocks 0-3, 4-7 and 8-9, each chunk written out
+// so that its addresses are constants (4% faster than a loop over them); stage 3 from it into
+// out.
 [[gnu::flatten, gnu::noinline]] void twoHundredPoints(const TransformTables& tables,
                                                       const SplitData<const double>& in,
                                                       const SplitData<double>& out) {
@@ -179,15 +213,15 @@ void twoHundredPointsBlocks(const TransformTables& tables, const SplitData<const
   alignas(64) double localIm[3 * 4 * length];
   twoHundredPointsBlocks(tables, in, 0, localRe, localIm);
   twoHundredPointsBlocks(tables, in, 4, localRe, localIm);
-  twoHundredPointsBlocks(tables, in, twoHundredLast, localRe, localIm);
+  twoHundredPointsLastBlocks(tables, in, localRe, localIm);
 
   const double* tableRe = tables.twiddleRe + tables.twiddleStart[3];
   const double* tableIm = tables.twiddleIm + tables.twiddleStart[3];
   for (int g = 0; g < length; g += 4) {
     const int t = twiddleChunkStart(g, radix);
-    groupLaneButterflies<radix, Lanes>(
-        PairColumns<length, twoHundredLast>{localRe, localIm, g}, 1, out.at(g), length,
-        TableTwiddles<Lanes>{tableRe + t, tableIm + t}, g == 0, tables.rotation[3]);
+    groupLaneButterflies<radix, Lanes>(PairColumns<length>{localRe, localIm, g}, 1, out.at(g),
+                                       length, TableTwiddles<Lanes>{tableRe + t, tableIm + t},
+                                       g == 0, tables.rotation[3]);
   }
 }
 
