@@ -85,6 +85,10 @@ void runPasses(const TransformTables& tables, const In& in, const Out& out) {
       powerOfTwoPasses128(tables, in, out);
       return;
     }
+    if (runsPowerOfTwoPasses512(tables.plan)) {
+      powerOfTwoPasses512(tables, in, out);
+      return;
+    }
   }
 #endif
   const int done = firstRadixPass(tables, in, out);

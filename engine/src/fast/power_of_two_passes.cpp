@@ -12,6 +12,7 @@
 #include "fast/power_of_two_passes.h"
 
 #include "fast/butterfly.h"
+#include "fast/first_two_stages.h"
 #include "fast/group_butterflies.h"
 #include "fast/twiddle_table.h"
 
@@ -145,6 +146,30 @@ inline void stagesOneAndTwo128(const TransformTables& tables, const SplitData<co
   };
   stage3(0, true);
   for (int g = laneCount; g < blockLength128; g += laneCount) stage3(g, false);
+}
+
+// 512 = 8 * 8 * 8. Stages 1 and 2 run as the first pass's firstTwoStages does (lanes are four
+// stage-2 blocks, each block's 64 elements in local vectors) and write the output; stage 3
+// then runs on it in place, groups g..g + 3 of element k at g + 64 * k, with every span a
+// constant and each twiddle and element held in one register (loadedOnce): 4% faster than
+// the general passes. Through local storage, as 256 does, it ran 3% slower than they do.
+[[gnu::flatten]] void powerOfTwoPasses512(const TransformTables& tables,
+                                          const SplitData<const double>& in,
+                                          const SplitData<double>& out) {
+  constexpr int radix = 8;         // every stage
+  constexpr int spanBefore3 = 64;  // stage 3's groups
+  firstTwoStages<radix, radix>(tables, in, out);
+
+  const double* tableRe = tables.twiddleRe + tables.twiddleStart[3];
+  const double* tableIm = tables.twiddleIm + tables.twiddleStart[3];
+  const auto stage3 = [&](int g, bool firstGroup) {
+    const int t = twiddleChunkStart(g, radix);
+    groupLaneButterflies<radix, Lanes>(out.at(g), spanBefore3,
+                                       TableTwiddles<Lanes, true>{tableRe + t, tableIm + t},
+                                       firstGroup, tables.rotation[3]);
+  };
+  stage3(0, true);
+  for (int g = laneCount; g < spanBefore3; g += laneCount) stage3(g, false);
 }
 
 }  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH

@@ -25,6 +25,14 @@ inline bool runsPowerOfTwoPasses128(const StagePlan& plan) {
 }
 void powerOfTwoPasses128(const TransformTables& tables, const SplitData<const double>& in,
                          const SplitData<double>& out);
+
+// The same for 512 points (stages 8, 8, 8), for tables where runsPowerOfTwoPasses512 holds;
+// out must not overlap in.
+inline bool runsPowerOfTwoPasses512(const StagePlan& plan) {
+  return plan.spanAfter[0] == 512;
+}
+void powerOfTwoPasses512(const TransformTables& tables, const SplitData<const double>& in,
+                         const SplitData<double>& out);
 #endif
 
 }  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
