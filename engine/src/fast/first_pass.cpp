@@ -257,6 +257,25 @@ template <int R, class In, class Out>
   }
 }
 
+// Chunks of lanes of neighbouring r; the last chunk may overlap the one before.
+template <int R, class In, class Out>
+inline void overlappingChunks(const TransformTables& tables, const In& in, const Out& out) {
+  const int spanAfter = tables.plan.spanAfter[1];
+  for (int r = 0;; r += laneCount) {
+    if (r > spanAfter - laneCount) r = spanAfter - laneCount;
+    firstStageButterflies<R, Lanes>(tables, r, in, out);
+    if (r == spanAfter - laneCount) break;
+  }
+}
+
+// The same for the odd-radix kernels, each chunk's butterflies laid out inside the loop: out of
+// line, every chunk paid for a call whose frame, addresses and rotations it set up anew.
+template <int R, class In, class Out>
+[[gnu::noinline, gnu::flatten]] void overlappingChunksPass(const TransformTables& tables,
+                                                           const In& in, const Out& out) {
+  overlappingChunks<R>(tables, in, out);
+}
+
 template <int R, class In, class Out>
 int firstRadixPassOf(const TransformTables& tables, const In& in, const Out& out) {
   const StagePlan& plan = tables.plan;
@@ -286,10 +305,10 @@ int firstRadixPassOf(const TransformTables& tables, const In& in, const Out& out
         return 1;
       }
     }
-    for (int r = 0;; r += laneCount) {
-      if (r > spanAfter - laneCount) r = spanAfter - laneCount;
-      firstStageButterflies<R, Lanes>(tables, r, in, out);
-      if (r == spanAfter - laneCount) break;
+    if constexpr (!hasOwnKernel(R)) {
+      overlappingChunksPass<R>(tables, in, out);
+    } else {
+      overlappingChunks<R>(tables, in, out);
     }
     return 1;
   }
