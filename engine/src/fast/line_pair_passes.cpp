@@ -20,6 +20,7 @@
 #include "fast/line_pair_passes.h"
 
 #include "fast/butterfly.h"
+#include "fast/five_hundred_passes.h"
 #include "fast/group_butterflies.h"
 #include "fast/twiddle_table.h"
 
@@ -229,10 +230,15 @@ void twoHundredPointsLastBlocks(const TransformTables& tables, const SplitData<c
 
 void linePairPasses(const TransformTables& tables, const SplitData<const double>& in,
                     const SplitData<double>& out) {
-  if (tables.plan.spanAfter[0] == 100) {
-    hundredPoints(tables, in, out);
-  } else {
-    twoHundredPoints(tables, in, out);
+  switch (tables.plan.spanAfter[0]) {
+    case 100:
+      hundredPoints(tables, in, out);
+      break;
+    case 200:
+      twoHundredPoints(tables, in, out);
+      break;
+    default:
+      fiveHundredPasses(tables, in, out);
   }
 }
 
