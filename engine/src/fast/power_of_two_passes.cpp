@@ -130,7 +130,7 @@ inline void stagesOneAndTwo128(const TransformTables& tables, const SplitData<co
 [[gnu::flatten]] void powerOfTwoPasses128(const TransformTables& tables,
                                           const SplitData<const double>& in,
                                           const SplitData<double>& out) {
-  constexpr int radix3 = 8;
+  constexpr int lastRadix128 = 8;  // stage 3
   alignas(64) double stageRe[128];
   alignas(64) double stageIm[128];
   const SplitData<double> stage{stageRe, stageIm};
@@ -139,10 +139,10 @@ inline void stagesOneAndTwo128(const TransformTables& tables, const SplitData<co
   const double* tableRe = tables.twiddleRe + tables.twiddleStart[3];
   const double* tableIm = tables.twiddleIm + tables.twiddleStart[3];
   const auto stage3 = [&](int g, bool firstGroup) {
-    const int t = twiddleChunkStart(g, radix3);
-    groupLaneButterflies<radix3, Lanes>(stage.at(g), blockLength128, out.at(g), blockLength128,
-                                        TableTwiddles<Lanes, true>{tableRe + t, tableIm + t},
-                                        firstGroup, tables.rotation[3]);
+    const int t = twiddleChunkStart(g, lastRadix128);
+    groupLaneButterflies<lastRadix128, Lanes>(
+        stage.at(g), blockLength128, out.at(g), blockLength128,
+        TableTwiddles<Lanes, true>{tableRe + t, tableIm + t}, firstGroup, tables.rotation[3]);
   };
   stage3(0, true);
   for (int g = laneCount; g < blockLength128; g += laneCount) stage3(g, false);
