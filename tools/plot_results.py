@@ -3,7 +3,8 @@
 
   plot_results.py bench --binary build/bench/kavotrem_bench --out plots/ [--min-time 0.05]
                   [--repetitions 5]
-      runs the comparison benchmark, keeps its JSON as plots/bench.json and plots it
+      runs the comparison benchmark, keeps its JSON as plots/bench.json and plots it; the
+      repetitions of all rows are taken in random order, interleaved
   plot_results.py json bench.json --out plots/
       plots a JSON file written earlier by the comparison benchmark
   plot_results.py results kavotrem.txt --out plots/
@@ -423,6 +424,12 @@ def run_benchmark(binary, json_path, min_time, benchmark_filter, repetitions):
         command.append(f"--benchmark_min_time={min_time}")
     if repetitions is not None:
         command.append(f"--benchmark_repetitions={repetitions}")
+        # Each repetition of each row in random order, so that every row's repetitions are
+        # spread over the whole run: on a machine whose speed drifts (a shared host, a
+        # thermal limit), rows timed minutes apart would otherwise be compared in different
+        # states, and the ratios between libraries would move with the drift.
+        if repetitions > 1:
+            command.append("--benchmark_enable_random_interleaving=true")
     if benchmark_filter is not None:
         command.append(f"--benchmark_filter={benchmark_filter}")
     try:
@@ -443,7 +450,8 @@ def parse_arguments(argv):
     bench.add_argument("--min-time", help="seconds per row (--benchmark_min_time)")
     bench.add_argument("--filter", help="rows to run (--benchmark_filter regex)")
     bench.add_argument("--repetitions", type=int,
-                       help="runs of every row, averaged (--benchmark_repetitions)")
+                       help="runs of every row, averaged (--benchmark_repetitions); "
+                            "the runs of all rows are taken in random order")
     from_json = modes.add_parser("json", help="plot a benchmark JSON file")
     from_json.add_argument("file", type=Path)
     results = modes.add_parser("results",

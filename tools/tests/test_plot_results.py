@@ -175,6 +175,7 @@ class PlotResultsTest(unittest.TestCase):
         arguments = (self.tmp / "arguments").read_text().split("\n")
         self.assertIn("--benchmark_min_time=0.01", arguments)
         self.assertIn("--benchmark_repetitions=3", arguments)
+        self.assertIn("--benchmark_enable_random_interleaving=true", arguments)
         self.assertIn("--benchmark_out_format=json", arguments)
         self.assertTrue((out / "bench.json").is_file())
         self.assertPng(out / "mflops.png")
@@ -193,10 +194,15 @@ class PlotResultsTest(unittest.TestCase):
     def test_bench_mode_on_a_short_run_of_the_real_benchmark(self):
         out = self.tmp / "plots"
         done = run_script("bench", "--binary", os.environ["KAVOTREM_BENCH_BINARY"], "--out", out,
-                          "--min-time", "0.01", "--filter", "/(128|1000)(/|$)")
+                          "--min-time", "0.01", "--filter", "/(128|1000)(/|$)",
+                          "--repetitions", "2")
         self.assertEqual(done.returncode, 0, done.stderr)
         data = plot_results.load_benchmark_json(out / "bench.json")
         self.assertEqual(sorted(data["kavotrem"]), [128, 1000])
+        # Interleaved repetitions still come out as every row's own runs.
+        rows = plot_results.read_benchmark_json(out / "bench.json")["benchmarks"]
+        runs = [r["name"] for r in rows if r.get("run_type") == "iteration"]
+        self.assertEqual(runs.count("kavotrem/1000"), 2)
         self.assertPng(out / "mflops.png")
         if any("rmsError" in c for by_length in data.values() for c in by_length.values()):
             self.assertPng(out / "rms_error.png")
