@@ -32,9 +32,10 @@
 //   (gathered_butterflies.h), c innermost           512, R <= 8
 //   lanes, stage-2 digit innermost                  otherwise                 96, 192
 //
-// Split 100-, 128-, 200-, 256- and 500-point transforms straight from input to output (no
-// work storage) run all their passes elsewhere (line_pair_passes.cpp, power_of_two_passes.cpp,
-// five_hundred_passes.cpp); the rows above hold for their other forms. Split 512-point ones
+// Split 100-, 128-, 200-, 256-, 500- and 1000-point transforms straight from input to output
+// (no work storage) run all their passes elsewhere (line_pair_passes.cpp,
+// power_of_two_passes.cpp, five_hundred_passes.cpp, thousand_passes.cpp); the rows above hold
+// for their other forms. Split 512-point ones
 // run this table's row for them from power_of_two_passes.cpp.
 //
 // A plan's transform in place (out == in) cannot read one butterfly's inputs where another's

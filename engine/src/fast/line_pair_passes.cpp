@@ -22,6 +22,7 @@
 #include "fast/butterfly.h"
 #include "fast/five_hundred_passes.h"
 #include "fast/group_butterflies.h"
+#include "fast/thousand_passes.h"
 #include "fast/twiddle_table.h"
 
 #if defined(__AVX__)
@@ -241,8 +242,11 @@ void linePairPasses(const TransformTables& tables, const SplitData<const double>
     case 200:
       twoHundredPoints(tables, in, out);
       break;
-    default:
+    case 500:
       fiveHundredPasses(tables, in, out);
+      break;
+    default:
+      thousandPasses(tables, in, out);
   }
 }
 

@@ -22,8 +22,8 @@
 //   128- and 256-point transforms too (power_of_two_passes.cpp): stage 2's outputs stay in
 //   local storage for the last pass, and every span is a constant; split 512-point ones run
 //   the first pass's two fused stages and then a last pass with constant spans there. Split
-//   500-point transforms run the general schedule with every span a constant
-//   (five_hundred_passes.cpp).
+//   500- and 1000-point transforms run the general schedule with every span a constant
+//   (decimal_passes.h; five_hundred_passes.cpp, thousand_passes.cpp).
 // - Before the first butterfly, every pass makes its four sine/cosine calls, all passes' calls
 //   first. Then come the recurrences: the rotation tables the
 //   kernels read (entries beyond 1 are not stored for the radices whose kernels never read

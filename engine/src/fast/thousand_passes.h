@@ -1,0 +1,17 @@
+// All passes of a 1000-point transform (stages 10, 10, 10) with every span a constant.
+#pragma once
+
+#include "fast/data_layout.h"
+#include "fast/lanes.h"
+#include "fast/transform_tables.h"
+
+namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
+
+#if defined(__AVX__)
+// The transform from in into out for a 1000-point plan (stages 10, 10, 10), reached through
+// linePairPasses. The first pass writes out while it still reads in, so out must not overlap in.
+void thousandPasses(const TransformTables& tables, const SplitData<const double>& in,
+                    const SplitData<double>& out);
+#endif
+
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
