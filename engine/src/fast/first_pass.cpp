@@ -34,7 +34,8 @@
 //
 // Split 100-, 128-, 200-, 256-, 500- and 1000-point transforms straight from input to output
 // (no work storage) run all their passes elsewhere (line_pair_passes.cpp,
-// power_of_two_passes.cpp, five_hundred_passes.cpp, thousand_passes.cpp); the rows above hold
+// power_of_two_passes.cpp, five_hundred_passes.cpp, thousand_passes.cpp), and split 6545-point
+// ones too (odd_prime_passes.cpp, the row for 6545 with constant spans); the rows above hold
 // for their other forms. Split 512-point ones
 // run this table's row for them from power_of_two_passes.cpp.
 //

@@ -16,6 +16,9 @@
 //   (leftover_groups.h)
 //   chunks of laneCount groups, then half lanes,     otherwise                  100, 1000, 8192
 //   then one group at a time
+//
+// Split 6545-point transforms straight from input to output run these rows with every span a
+// constant elsewhere (odd_prime_passes.cpp).
 #include "fast/later_passes.h"
 
 #include <algorithm>

@@ -23,7 +23,9 @@
 //   local storage for the last pass, and every span is a constant; split 512-point ones run
 //   the first pass's two fused stages and then a last pass with constant spans there. Split
 //   500- and 1000-point transforms run the general schedule with every span a constant
-//   (decimal_passes.h; five_hundred_passes.cpp, thousand_passes.cpp).
+//   (decimal_passes.h; five_hundred_passes.cpp, thousand_passes.cpp), and so do split
+//   6545-point ones (odd_prime_passes.cpp), whose later passes hold each twiddle in a register
+//   once loaded.
 // - Before the first butterfly, every pass makes its four sine/cosine calls, all passes' calls
 //   first. Then come the recurrences: the rotation tables the
 //   kernels read (entries beyond 1 are not stored for the radices whose kernels never read
@@ -58,6 +60,7 @@
 #include "fast/lanes.h"
 #include "fast/later_passes.h"
 #include "fast/line_pair_passes.h"
+#include "fast/odd_prime_passes.h"
 #include "fast/power_of_two_passes.h"
 #include "fast/transform_tables.h"
 
@@ -90,6 +93,10 @@ void runPasses(const TransformTables& tables, const In& in, const Out& out) {
     }
     if (runsPowerOfTwoPasses512(tables.plan)) {
       powerOfTwoPasses512(tables, in, out);
+      return;
+    }
+    if (runsOddPrimePasses(tables.plan)) {
+      oddPrimePasses(tables, in, out);
       return;
     }
   }
