@@ -20,11 +20,16 @@ namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
 // overlapping chunk would compute two blocks twice, and each half's outputs j and j + 1 of
 // stage 2 go straight to its block. A last stage-1 butterfly without a neighbour (R2 = 5)
 // takes half lanes, one per block.
-template <int R, int R2, class In, class Out>
+//
+// knownSpanAfter: stage 1's spanAfter as a constant, for a caller whose input parts sit on
+// the vector alignment (0: the plan's, for input anywhere). In and out by value: through
+// references, GCC 12 loaded out's pointers again after every store, which might have changed
+// them.
+template <int R, int R2, int knownSpanAfter = 0, class In, class Out>
 [[gnu::flatten, gnu::noinline]] void lastTwoBlocks(const TransformTables& tables, int low,
-                                                   const In& in, const Out& out) {
+                                                   const In in, const Out out) {
   static_assert(R % 2 == 0, "stage 2's groups in pairs");
-  const int spanAfter = tables.plan.spanAfter[1];
+  const int spanAfter = knownSpanAfter != 0 ? knownSpanAfter : tables.plan.spanAfter[1];
   const int lowCount = spanAfter / R2;
   const double* tableRe = tables.twiddleRe + tables.twiddleStart[2];
   const double* tableIm = tables.twiddleIm + tables.twiddleStart[2];
@@ -35,6 +40,16 @@ template <int R, int R2, class In, class Out>
       const int j = k * spanAfter + c * lowCount + low;
       if constexpr (std::is_same_v<T, HalfLanes>) {
         in.load(j, re, im);
+      } else if constexpr (knownSpanAfter != 0) {
+        // Both pairs (j even, so 16-byte aligned) into both halves by broadcast loads, then
+        // one shuffle within the halves: of the half loads' shuffle below, GCC 12 makes two
+        // lane-crossing permutations and a shuffle.
+        const auto pairs = [&](const double* p) {
+          return Lanes{__builtin_shufflevector(loadedIntoBothHalves(p),
+                                               loadedIntoBothHalves(p + lowCount), 0, 4, 3, 7)};
+        };
+        re = pairs(in.re + j);
+        im = pairs(in.im + j);
       } else {
         HalfLanes re0, im0, re1, im1;
         in.load(j, re0, im0);
@@ -57,6 +72,9 @@ template <int R, int R2, class In, class Out>
   };
   const int start[2] = {tables.blockOfSource[low] * R, tables.blockOfSource[low + 1] * R};
   const auto stage2 = [&](int g) {
+    // Group g's twiddle k at (k - 1) * laneCount from these, group g + 1's next to it.
+    const double* twRe = tableRe + twiddleSlot(g, 1, R2);
+    const double* twIm = tableIm + twiddleSlot(g, 1, R2);
     // Element k of groups g and g + 1: their outputs of stage-1 butterfly k.
     const auto gathered = [&](const Lanes pair[][R], int k) {
       const Lanes a = pair[k / 2][g], b = pair[k / 2][g + 1];
@@ -70,9 +88,9 @@ template <int R, int R2, class In, class Out>
         im = b;
         return;
       }
-      const int t = twiddleSlot(g, k, R2);  // group g + 1's at t + 1
-      const Lanes tr = {tableRe[t], tableRe[t + 1], tableRe[t], tableRe[t + 1]};
-      const Lanes ti = {tableIm[t], tableIm[t + 1], tableIm[t], tableIm[t + 1]};
+      const int t = (k - 1) * laneCount;
+      const Lanes tr = {twRe[t], twRe[t + 1], twRe[t], twRe[t + 1]};
+      const Lanes ti = {twIm[t], twIm[t + 1], twIm[t], twIm[t + 1]};
       twiddle(re, im, a, b, tr, ti);
       if (g == 0) {  // group 0, in lanes 0 and 2, is never multiplied
         re = __builtin_shufflevector(a, re, 0, 5, 2, 7);

@@ -141,8 +141,10 @@ inline Lanes joinedHalves(Lanes2 low, Lanes2 high) {
   return __builtin_shufflevector(low, high, 0, 1, 2, 3);
 }
 
+// The upper half by an extraction, which a store takes as is: GCC 12 makes the shuffle of
+// lanes 2 and 3 a lane-crossing permutation before the store.
 inline Lanes2 halfOf(Lanes v, int h) {
-  return h == 0 ? __builtin_shufflevector(v, v, 0, 1) : __builtin_shufflevector(v, v, 2, 3);
+  return h == 0 ? _mm256_castpd256_pd128(v) : _mm256_extractf128_pd(v, 1);
 }
 
 // Elements p[0] and p[1] in both halves (p 16-byte aligned), by one broadcast load: GCC 12

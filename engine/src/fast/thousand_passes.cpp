@@ -1,6 +1,7 @@
 // 1000 = 10 * 10 * 10, the passes of the general schedule with every span a constant
 // (decimal_passes.h): blocks 0..3 and 4..7 of stages 1 and 2 in lanes, blocks 8 and 9 side
-// by side on half lanes as the first pass does them (lastTwoBlocks), then stage 3 in place.
+// by side on half lanes as the first pass does them (lastTwoBlocks, with its span a constant
+// too: 2% faster, with a fifth fewer instructions there), then stage 3 in place.
 // With the spans constant and each group's twiddles at constant offsets, 1000 ran 4% faster
 // than through the general passes, with 7% fewer instructions. Not faster: blocks 6..9 as an
 // overlapping chunk, as 500 does (7% more instructions, 5% slower).
@@ -19,7 +20,7 @@ namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
   static_assert(decimalLowCount % laneCount == 2);
   decimalStagesOneAndTwo<radix1>(tables, in, 0, out);
   decimalStagesOneAndTwo<radix1>(tables, in, laneCount, out);
-  lastTwoBlocks<radix1, decimalRadix>(tables, 2 * laneCount, in, out);
+  lastTwoBlocks<radix1, decimalRadix, decimalSpanAfter1>(tables, 2 * laneCount, in, out);
   decimalLastStage<radix1>(tables, out);
 }
 
