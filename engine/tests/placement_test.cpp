@@ -71,8 +71,8 @@ class PlacedArrays {
 
 // The admissible lengths with a stage span of 512 elements or more, and some of other shapes:
 // one pass, odd, decimal, prime-heavy, above 16384, and those with passes of their own for
-// split data on aligned arrays (100, 128, 200, 256, 500, 1000), which the vectors of the other
-// tests need not be.
+// split data on aligned arrays (100, 128, 200, 256, 500, 1000, 6545; 512 among the multiples of
+// 512), which the vectors of the other tests need not be.
 std::vector<std::int16_t> placedLengths() {
   std::vector<std::int16_t> lengths = {6,    100,  128,  200,  256,   500,
                                        1000, 1001, 2000, 6545, 10000, 16807};
