@@ -131,8 +131,15 @@ struct PairColumns {
 // is kept through group 0's butterfly: the ten outputs 1 once kept for group 1 were spilled, a
 // store and a load each, where loading the inputs again costs no store (200 ran about 12%
 // faster).
-void twoHundredPointsBlocks(const TransformTables& tables, const SplitData<const double>& in,
-                            int low, double* localRe, double* localIm) {
+//
+// Not inlined, so that both chunks of blocks run one copy of this code: the transform's code is
+// then 8.6 KiB instead of 11.4 KiB of straight-line code, more than the core's cache of decoded
+// instructions holds: its speed then hung on where the code sat. Inlined twice, 200 took 1.15
+// times FFTW's time at four of five code places and 1.45 at the fifth, where the benchmarks had
+// it; not inlined, about 1.2 at all five, with 7% more instructions.
+[[gnu::noinline]] void twoHundredPointsBlocks(const TransformTables& tables,
+                                              const SplitData<const double>& in, int low,
+                                              double* localRe, double* localIm) {
   constexpr int spanAfter = 100, lowCount = 10;
   const double* tableRe = tables.twiddleRe + tables.twiddleStart[2];
   const double* tableIm = tables.twiddleIm + tables.twiddleStart[2];
@@ -208,9 +215,7 @@ void twoHundredPointsLastBlocks(const TransformTables& tables, const SplitData<c
   }
 }
 
-// 200: stages 1 and 2 into the local layout, blocks 0-3, 4-7 and 8-9, each chunk written out
-// so that its addresses are constants (4% faster than a loop over them); stage 3 from it into
-// out.
+// 200: stages 1 and 2 into the local layout, blocks 0-3, 4-7 and 8-9; stage 3 from it into out.
 [[gnu::flatten, gnu::noinline]] void twoHundredPoints(const TransformTables& tables,
                                                       const SplitData<const double>& in,
                                                       const SplitData<double>& out) {
