@@ -3,12 +3,16 @@
 #include "kavotrem/fft_plan.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #if defined(_OPENMP)
 #include <omp.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 #include "fast/input_order.h"
@@ -110,6 +114,63 @@ void forEachSignal(const FftBatch& batch, const fast::TransformTables& tables, c
   for (std::ptrdiff_t j = 0; j < count; ++j) run(j * distance);
 }
 
+#if defined(__SSE2__)
+// Split batches whose input and output together exceed streamedBatchBytes (twice the largest
+// last-level caches we measure on) run from memory, where every output line stored the usual
+// way is first read from memory: a third of the traffic. There each transform of up to
+// maxSplitWorkLength points writes its output to storage on the thread's stack, placed as work
+// storage is, and streamOut copies it to the caller's arrays with non-temporal stores, which
+// write whole lines without reading them. In turns with the usual stores (4096 signals), 1000,
+// 1024 and 10000 points ran 8%, 17% and 13% faster on 15 threads, 1024 and 10000 points 20% and
+// 9% faster on one; the caller then finds the output in memory, not in the caches. Interleaved
+// batches ran no faster so (10000 points 8% slower on one thread), and store as usual.
+constexpr std::size_t streamedBatchBytes = std::size_t{64} << 20;
+
+bool streamsOutput(const fast::TransformTables& tables, const FftBatch& batch) {
+  const auto n = static_cast<std::size_t>(tables.plan.spanAfter[0]);
+  return n <= fast::maxSplitWorkLength && batch.count * n * 4 * sizeof(double) > streamedBatchBytes;
+}
+
+// count doubles, with non-temporal stores from to's first 16-byte boundary on. They are weakly
+// ordered: the fence completes them before the batch can end.
+void streamOut(const double* from, double* to, int count) {
+  int j = 0;
+  if (count > 0 && reinterpret_cast<std::uintptr_t>(to) % 16 != 0) {
+    to[0] = from[0];
+    j = 1;
+  }
+  for (; j + 2 <= count; j += 2) _mm_stream_pd(to + j, _mm_loadu_pd(from + j));
+  if (j < count) to[j] = from[j];
+  _mm_sfence();
+}
+
+// One signal of a streamed batch, in a frame of its own.
+[[gnu::noinline]] void forwardSplitStreamed(const fast::TransformTables& tables, const double* inRe,
+                                            const double* inIm, double* outRe, double* outIm) {
+  alignas(64) double room[fast::splitWorkRoom];
+  const SplitData<double> staged = fast::splitWork(room, {inRe, inIm, outRe, outIm});
+  forwardSplit(tables, inRe, inIm, staged.re, staged.im);
+  const int n = tables.plan.spanAfter[0];
+  streamOut(staged.re, outRe, n);
+  streamOut(staged.im, outIm, n);
+}
+#endif
+
+void forwardSplitBatch(const fast::TransformTables& tables, const double* inRe, const double* inIm,
+                       double* outRe, double* outIm, const FftBatch& batch) {
+#if defined(__SSE2__)
+  if (streamsOutput(tables, batch)) {
+    forEachSignal(batch, tables, [&](std::ptrdiff_t at) {
+      forwardSplitStreamed(tables, inRe + at, inIm + at, outRe + at, outIm + at);
+    });
+    return;
+  }
+#endif
+  forEachSignal(batch, tables, [&](std::ptrdiff_t at) {
+    forwardSplit(tables, inRe + at, inIm + at, outRe + at, outIm + at);
+  });
+}
+
 template <bool exchanged>
 void transformInterleavedBatch(const fast::TransformTables& tables, const double* in, double* out,
                                const FftBatch& batch) {
@@ -165,10 +226,7 @@ void FftPlan::inverse(const std::complex<double>* in, std::complex<double>* out)
 
 void FftPlan::forward(const double* inRe, const double* inIm, double* outRe, double* outIm,
                       const FftBatch& batch) const noexcept {
-  const fast::TransformTables& tables = tables_->transform;
-  forEachSignal(batch, tables, [&](std::ptrdiff_t at) {
-    forwardSplit(tables, inRe + at, inIm + at, outRe + at, outIm + at);
-  });
+  forwardSplitBatch(tables_->transform, inRe, inIm, outRe, outIm, batch);
 }
 
 void FftPlan::inverse(const double* inRe, const double* inIm, double* outRe, double* outIm,

@@ -19,7 +19,10 @@
 // the values split between its first and last pass there (up to 16384 points: interleaved
 // data; split data in place, off the vectors' alignment (32 bytes with AVX), or with the real
 // and imaginary arrays near each other modulo 4 KiB), so a thread that executes plans needs a
-// stack of more than that.
+// stack of more than that. A split batch whose input and output together exceed 64 MiB (of up
+// to 16384 points) takes about 260 KiB more: each signal's output is written there first, then
+// copied to the output arrays with non-temporal stores, which bypass the caches, so that such a
+// batch, which runs from memory, moves a third less data.
 //
 // Layout. Split arrays (real parts in *Re, imaginary parts in *Im) or interleaved
 // std::complex<double>, each of at least n elements; a batch of count signals, signal j starting
