@@ -4,7 +4,10 @@
 // <library>/<N>/threads:<T> and carry "transformsPerSecond" and "MFLOPS" = 5 N log2(N) per
 // transform / time [us]; times are wall-clock. Every plan is made, and its input written, before
 // the row's timing starts; one row's arrays are kept while its runs repeat (up to 1.3 GB at
-// N = 10000), and freed before the next row's.
+// N = 10000), and freed before the next row's. The copy rows are the memory's yardstick: each
+// signal's split input copied to its output on as many threads, every line read once and
+// written once without being read first, the least traffic an out-of-place batch can make
+// (though not always at the fastest pace: 10000-point batches have outrun it).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +22,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kavotrem/fft_plan.h"
 
 #ifdef KAVOTREM_BENCH_FFTW
@@ -30,7 +37,7 @@ namespace {
 constexpr std::size_t batchCount = 4096;
 constexpr int lengths[] = {128, 1000, 1024, 10000};
 
-enum class Library { planSplit, planInterleaved, fftwSplit, fftwInterleaved };
+enum class Library { planSplit, planInterleaved, fftwSplit, fftwInterleaved, copySplit };
 
 const char* libraryName(Library library) {
   switch (library) {
@@ -42,12 +49,29 @@ const char* libraryName(Library library) {
       return "fftw_split";
     case Library::fftwInterleaved:
       return "fftw_interleaved";
+    case Library::copySplit:
+      return "copy_split";
   }
   return "";
 }
 
 bool isSplit(Library library) {
-  return library == Library::planSplit || library == Library::fftwSplit;
+  return library == Library::planSplit || library == Library::fftwSplit ||
+         library == Library::copySplit;
+}
+
+// Every signal then starts on a 16-byte boundary of the 64-byte aligned arrays.
+static_assert(std::ranges::all_of(lengths, [](int n) { return n % 2 == 0; }));
+
+// An even count of doubles to a 16-byte boundary, with non-temporal stores where there are any:
+// they write whole lines without first reading them, as the plan's batches from memory do.
+void copyStreamed(const double* from, double* to, std::size_t count) {
+#if defined(__SSE2__)
+  for (std::size_t j = 0; j < count; j += 2) _mm_stream_pd(to + j, _mm_load_pd(from + j));
+  _mm_sfence();
+#else
+  std::copy_n(from, count, to);
+#endif
 }
 
 // An array on a cache-line boundary, which FFTW's plans can count on as much as on its own
@@ -153,6 +177,23 @@ struct BatchCase {
         fftw_execute(fftw);
 #endif
         break;
+      case Library::copySplit:
+        copySignals();
+        break;
+    }
+  }
+
+  // Spread over the threads as the plan spreads its batch.
+  void copySignals() const {
+    const auto count = static_cast<std::ptrdiff_t>(batchCount);
+    const auto length = static_cast<std::size_t>(n);
+#if defined(_OPENMP)
+#pragma omp parallel for num_threads(threads) schedule(static)
+#endif
+    for (std::ptrdiff_t j = 0; j < count; ++j) {
+      const std::size_t at = static_cast<std::size_t>(j) * length;
+      copyStreamed(inRe.get() + at, outRe.get() + at, length);
+      copyStreamed(inIm.get() + at, outIm.get() + at, length);
     }
   }
 };
@@ -187,9 +228,9 @@ int main(int argc, char** argv) {
 #ifdef KAVOTREM_BENCH_FFTW
   fftw_init_threads();
   const Library libraries[] = {Library::planSplit, Library::planInterleaved, Library::fftwSplit,
-                               Library::fftwInterleaved};
+                               Library::fftwInterleaved, Library::copySplit};
 #else
-  const Library libraries[] = {Library::planSplit, Library::planInterleaved};
+  const Library libraries[] = {Library::planSplit, Library::planInterleaved, Library::copySplit};
 #endif
   std::vector<int> threadCounts = {1};
   if (const int cores = static_cast<int>(std::thread::hardware_concurrency()); cores > 1) {
