@@ -4,10 +4,11 @@
 // <library>/<N>/threads:<T> and carry "transformsPerSecond" and "MFLOPS" = 5 N log2(N) per
 // transform / time [us]; times are wall-clock. Every plan is made, and its input written, before
 // the row's timing starts; one row's arrays are kept while its runs repeat (up to 1.3 GB at
-// N = 10000), and freed before the next row's. The copy rows are the memory's yardstick: each
-// signal's split input copied to its output on as many threads, every line read once and
-// written once without being read first, the least traffic an out-of-place batch can make
-// (though not always at the fastest pace: 10000-point batches have outrun it).
+// N = 10000), and freed before the next row's. The copy rows are the memory's yardstick for
+// batches that exceed the caches: each signal's split input copied to its output on as many
+// threads, every line read once and written once without being read first, the least traffic
+// an out-of-place batch can make (though not always at the fastest pace: 10000-point batches
+// have outrun it).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
