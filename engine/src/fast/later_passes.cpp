@@ -34,12 +34,23 @@
 namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
 namespace {
 
+// The radix-8 and radix-10 butterflies hold each twiddle and element in one register
+// (TableTwiddles' loadedOnce), where their loads would otherwise bound them: 1024, 2000 and 4096
+// ran 5-7% faster so, 2048, 5000 and 8192 2-3% (AVX). The odd-radix kernel gained nothing.
+#if defined(__AVX__)
+template <int R>
+inline constexpr bool holdsTwiddles = R == 8 || R == 10;
+#else
+template <int R>
+inline constexpr bool holdsTwiddles = false;
+#endif
+
 template <int R, class T, class Data>
 inline void tableButterflies(const Data& data, int spanBefore, const double* tableRe,
                              const double* tableIm, bool firstGroup,
                              const RotationTable& rotation) {
-  groupLaneButterflies<R, T>(data, spanBefore, TableTwiddles<T>{tableRe, tableIm}, firstGroup,
-                             rotation);
+  groupLaneButterflies<R, T>(data, spanBefore, TableTwiddles<T, holdsTwiddles<R>>{tableRe, tableIm},
+                             firstGroup, rotation);
 }
 
 #if defined(__AVX__)
