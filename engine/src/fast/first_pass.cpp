@@ -122,7 +122,9 @@ template <int R, class In, class Out>
 // the groups, loading whole vectors there and storing them straight to the output. Out of
 // place only: the last chunk may overlap the one before and writes the same bits twice.
 // Radix 4 before 8 only: it stores a third fewer vectors than firstTwoStages there (256 and
-// 2048 ran 2-3% faster), but before radix 4, 128 ran 20% and 1024 5% slower.
+// 2048 ran 2-3% faster), but before radix 4, 128 ran 20% and 1024 5% slower. Stage 2 holds
+// each twiddle and element in one register (TableTwiddles' loadedOnce): 2048 and 4096 ran
+// 1-3% faster.
 //
 // blocks is laneCount, or twice that where spanAfter is a multiple of 4 KiB of doubles: there
 // the rows of a butterfly, k * spanAfter + r, share one cache set, so each line of them is
@@ -135,8 +137,8 @@ void firstTwoStagesByGroups(const TransformTables& tables, const In& in, const O
   constexpr int n2 = R * R2;
   const int spanAfter = tables.plan.spanAfter[1];
   const int lowCount = spanAfter / R2;
-  const TableTwiddles<Lanes> twiddles{tables.twiddleRe + tables.twiddleStart[2],
-                                      tables.twiddleIm + tables.twiddleStart[2]};
+  const TableTwiddles<Lanes, true> twiddles{tables.twiddleRe + tables.twiddleStart[2],
+                                            tables.twiddleIm + tables.twiddleStart[2]};
   alignas(64) double localRe[blocks * n2];
   alignas(64) double localIm[blocks * n2];
   const SplitData<double> local{localRe, localIm};
