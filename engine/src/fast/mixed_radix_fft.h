@@ -9,7 +9,8 @@
 //   laid out per radix (the odd-radix kernel per prime). Radix-8 and radix-10 butterflies
 //   load, twiddle and transform the elements of their first 4- or 5-point block before they
 //   load the others, so that their values fit in registers; with AVX, the later passes' chunks
-//   of groups load each of their twiddles and elements into a register once.
+//   of groups and the first pass's fused radix-4 and radix-8 stages load each of their
+//   twiddles and elements into a register once.
 // - The input permutation is fused into the first stage, which reads each butterfly straight
 //   from the input positions the copy would have moved to its place. Where stage 2 has few
 //   groups (2, 3, 5, 7 or 10, no whole number of vectors, before a radix-5 or radix-10 stage), or
