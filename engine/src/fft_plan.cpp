@@ -95,19 +95,40 @@ void transformInterleaved(const fast::TransformTables& tables, const double* in,
   }
 }
 
+// A batch whose input and output together exceed memoryBatchBytes (twice the largest
+// last-level caches we measure on) runs from memory. (Unused in builds with neither OpenMP nor
+// SSE2.)
+constexpr std::size_t memoryBatchBytes = std::size_t{64} << 20;
+
+[[maybe_unused]] bool runsFromMemory(const fast::TransformTables& tables, const FftBatch& batch) {
+  const auto n = static_cast<std::size_t>(tables.plan.spanAfter[0]);
+  return batch.count * n * 4 * sizeof(double) > memoryBatchBytes;
+}
+
 // run(at) for the element offset at of every signal of the batch, spread over the batch's
 // threads; each signal is one whole transform, so the results do not depend on how they are
-// spread.
+// spread. A batch from memory of signals of at least handedOutLength points goes out one signal
+// at a time to whichever thread is free: in turns with equal fixed shares (4096 signals, 15
+// threads), 2048 to 10000 points ran 8-25% faster so, split and interleaved. At 1000 and 1024
+// points it ran no faster split and 15-35% slower interleaved, and from the caches (128 points)
+// 10% slower, so those keep the fixed shares.
+constexpr int handedOutLength = 2048;
+
 template <class Run>
 void forEachSignal(const FftBatch& batch, const fast::TransformTables& tables, const Run& run) {
   const auto count = static_cast<std::ptrdiff_t>(batch.count);
-  const auto distance = static_cast<std::ptrdiff_t>(
-      batch.distance != 0 ? batch.distance : static_cast<std::size_t>(tables.plan.spanAfter[0]));
+  const int n = tables.plan.spanAfter[0];
+  const auto distance = batch.distance != 0 ? static_cast<std::ptrdiff_t>(batch.distance) : n;
 #if defined(_OPENMP)
   const int threads = batch.threads > 0 ? batch.threads : omp_get_num_procs();
   if (threads > 1 && count > 1) {
+    if (n >= handedOutLength && runsFromMemory(tables, batch)) {
+#pragma omp parallel for num_threads(threads) schedule(dynamic)
+      for (std::ptrdiff_t j = 0; j < count; ++j) run(j * distance);
+    } else {
 #pragma omp parallel for num_threads(threads) schedule(static)
-    for (std::ptrdiff_t j = 0; j < count; ++j) run(j * distance);
+      for (std::ptrdiff_t j = 0; j < count; ++j) run(j * distance);
+    }
     return;
   }
 #endif
@@ -115,20 +136,16 @@ void forEachSignal(const FftBatch& batch, const fast::TransformTables& tables, c
 }
 
 #if defined(__SSE2__)
-// Split batches whose input and output together exceed streamedBatchBytes (twice the largest
-// last-level caches we measure on) run from memory, where every output line stored the usual
-// way is first read from memory: a third of the traffic. There each transform of up to
-// maxSplitWorkLength points writes its output to storage on the thread's stack, placed as work
-// storage is, and streamOut copies it to the caller's arrays with non-temporal stores, which
-// write whole lines without reading them. In turns with the usual stores (4096 signals), 1000,
-// 1024 and 10000 points ran 8%, 17% and 13% faster on 15 threads, 1024 and 10000 points 20% and
-// 9% faster on one; the caller then finds the output in memory, not in the caches. Interleaved
-// batches ran no faster so (10000 points 8% slower on one thread), and store as usual.
-constexpr std::size_t streamedBatchBytes = std::size_t{64} << 20;
-
+// Split batches from memory: there every output line stored the usual way is first read from
+// memory, a third of the traffic. So each transform of up to maxSplitWorkLength points writes
+// its output to storage on the thread's stack, placed as work storage is, and streamOut copies
+// it to the caller's arrays with non-temporal stores, which write whole lines without reading
+// them. In turns with the usual stores (4096 signals), 1000, 1024 and 10000 points ran 8%, 17%
+// and 13% faster on 15 threads, 1024 and 10000 points 20% and 9% faster on one; the caller then
+// finds the output in memory, not in the caches. Interleaved batches ran no faster so (10000
+// points 8% slower on one thread), and store as usual.
 bool streamsOutput(const fast::TransformTables& tables, const FftBatch& batch) {
-  const auto n = static_cast<std::size_t>(tables.plan.spanAfter[0]);
-  return n <= fast::maxSplitWorkLength && batch.count * n * 4 * sizeof(double) > streamedBatchBytes;
+  return tables.plan.spanAfter[0] <= fast::maxSplitWorkLength && runsFromMemory(tables, batch);
 }
 
 // count doubles, with non-temporal stores from to's first 16-byte boundary on. They are weakly

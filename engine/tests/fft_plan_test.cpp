@@ -177,11 +177,12 @@ struct BatchCase {
 // every signal for vectors of two and four doubles; 37 signals divide among no thread count.
 // 2100 signals of 1000 points are more than 64 MiB of input and output, which the plan sends
 // out through storage of its own and stores that bypass the caches; an odd distance then
-// starts every other signal off 16 bytes.
+// starts every other signal off 16 bytes. 1030 signals of 2048 points are as much, which the
+// plan hands out to the threads one signal at a time.
 constexpr BatchCase batchCases[] = {
     {1, 5, 1, 0},       {1, 5, 2, 8},       {7, 37, 9, 8},         {128, 37, 128, 0},
     {128, 37, 131, 8},  {960, 0, 960, 0},   {1000, 17, 1003, 24},  {1001, 17, 1001, 8},
-    {1369, 9, 1400, 8}, {4096, 5, 4099, 8}, {1000, 2100, 1001, 8},
+    {1369, 9, 1400, 8}, {4096, 5, 4099, 8}, {1000, 2100, 1001, 8}, {2048, 1030, 2049, 8},
 };
 
 constexpr int threadCounts[] = {1, 2, 7, 15, 0};

@@ -178,19 +178,25 @@ TEST(NoAllocationTest, PlanExecutionAllocatesNothing) {
   }
 }
 
-// A split batch of more than 64 MiB of input and output, whose signals go out through storage
-// of the plan's own, on one thread and on all.
+// Split batches of more than 64 MiB of input and output, whose signals go out through storage
+// of the plan's own, on one thread and on all; at 2048 points the threads take one signal at a
+// time.
 TEST(NoAllocationTest, BatchFromMemoryAllocatesNothing) {
-  constexpr std::size_t n = 1000, count = 2100;
-  const FftPlan plan(static_cast<std::int64_t>(n));
-  std::vector<double> re(count * n, 0.5), im(re.size(), -0.25), outRe(re.size()), outIm(re.size());
-  const Counts counts = countDuring([&] {
-    for (const int threads : {1, 0}) {
-      plan.forward(re.data(), im.data(), outRe.data(), outIm.data(), {count, n, threads});
-    }
-  });
-  EXPECT_EQ(counts.allocations, 0);
-  EXPECT_EQ(counts.deallocations, 0);
+  struct Case {
+    std::size_t n, count;
+  };
+  for (const Case c : {Case{1000, 2100}, Case{2048, 1030}}) {
+    const FftPlan plan(static_cast<std::int64_t>(c.n));
+    std::vector<double> re(c.count * c.n, 0.5), im(re.size(), -0.25), outRe(re.size()),
+        outIm(re.size());
+    const Counts counts = countDuring([&] {
+      for (const int threads : {1, 0}) {
+        plan.forward(re.data(), im.data(), outRe.data(), outIm.data(), {c.count, c.n, threads});
+      }
+    });
+    EXPECT_EQ(counts.allocations, 0) << c.n << " points";
+    EXPECT_EQ(counts.deallocations, 0) << c.n << " points";
+  }
 }
 
 // Copies share the planned tables. (other's first tables stay alive in seven: a release of
