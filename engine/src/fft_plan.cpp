@@ -109,9 +109,10 @@ constexpr std::size_t memoryBatchBytes = std::size_t{64} << 20;
 // threads; each signal is one whole transform, so the results do not depend on how they are
 // spread. A batch from memory of signals of at least handedOutLength points goes out one signal
 // at a time to whichever thread is free: in turns with equal fixed shares (4096 signals, 15
-// threads), 2048 to 10000 points ran 8-25% faster so, split and interleaved. At 1000 and 1024
-// points it ran no faster split and 15-35% slower interleaved, and from the caches (128 points)
-// 10% slower, so those keep the fixed shares.
+// threads), 2048 to 10000 points ran 8-22% faster so, split and interleaved, and 10000 points
+// 12-54% faster in the batch benchmark. At 1000 and 1024 points it ran no faster split (-11% to
+// +15%) and 14-37% slower interleaved, and from the caches (128 points) 10% slower, so those
+// keep the fixed shares.
 constexpr int handedOutLength = 2048;
 
 template <class Run>
