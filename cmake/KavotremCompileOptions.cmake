@@ -19,10 +19,16 @@ endfunction()
 
 # The engine's results are defined to the last bit: every expression is rounded as written, so
 # no contraction into fused multiply-add and no reassociation, at every optimisation level. The
-# x86 fused multiply-add is switched off as well, whatever -march a build or its parent gives:
-# GCC 12 can still emit vfmaddsub for a complex product under -ffp-contract=off.
+# x86 fused multiply-add is switched off as well, whatever -march a build or its parent gives.
+# And GCC's vectorizer is off: under -ffp-contract=off it still fuses, for any target with
+# AVX-512, the products and the alternating sums of complex multiplications into vfmaddsub and
+# vfmsubadd (its add-sub pattern takes AVX-512F for an instruction set with them, -mno-fma or
+# not). The engine's kernels are written in vectors already, which the vectorizer leaves as they
+# are, so it has little to give them (docs/figures/instruction_sets.md); and the machine code is
+# checked for fused instructions, whatever the flags (cmake/check_machine_code.cmake).
 kavotrem_supported_flags(kavotrem_no_fma -mno-fma -mno-fma4)
-set(kavotrem_exact_arithmetic -ffp-contract=off -fno-fast-math ${kavotrem_no_fma})
+set(kavotrem_exact_arithmetic -ffp-contract=off -fno-fast-math
+    $<$<CXX_COMPILER_ID:GNU>:-fno-tree-vectorize> ${kavotrem_no_fma})
 
 # The same set on every compiler: Clang's -Wconversion also takes in the sign conversions, which
 # GCC's leaves out in C++.

@@ -5,8 +5,11 @@
 #   PKG_CONFIG  (pkg_config only)
 #   INSTALLED_PROGRAM  (install only) where the kavotrem program lands, when it is built
 #   NM          (install only) the toolchain's nm
+#   OBJDUMP, PROCESSOR  (install, add_subdirectory) the toolchain's objdump and the processor,
+#               for the check that the engine's archive holds no fused multiply-add
 # Each mode starts from an empty WORK_DIR, so a check never sees an earlier run's files.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/check_machine_code.cmake)
 
 set(prefix ${WORK_DIR}/../prefix)
 if(CONFIG)
@@ -44,6 +47,8 @@ if(MODE STREQUAL "install")
   if(NOT symbols MATCHES "kavotrem::mixedRadixFft" OR symbols MATCHES "kavotrem::reference::")
     message(FATAL_ERROR "${archive} does not hold the engine alone:\n${symbols}")
   endif()
+  # What find_package and pkg-config users link: built with the engine's own flags.
+  kavotrem_check_no_fused_multiply_add(${OBJDUMP} ${PROCESSOR} ${archive})
   if(INSTALLED_PROGRAM AND NOT EXISTS ${prefix}/${INSTALLED_PROGRAM})
     message(FATAL_ERROR "the kavotrem program was not installed as ${INSTALLED_PROGRAM}")
   endif()
@@ -70,6 +75,9 @@ elseif(MODE STREQUAL "add_subdirectory")
   if(engine_sources EQUAL 0)
     message(FATAL_ERROR "no engine source in ${WORK_DIR}/build/compile_commands.json")
   endif()
+  # Built under the consumer's careless flags, the engine still holds no fused multiply-add.
+  file(GLOB_RECURSE archive ${WORK_DIR}/build/*kavotrem_engine.a)
+  kavotrem_check_no_fused_multiply_add(${OBJDUMP} ${PROCESSOR} ${archive})
 elseif(MODE STREQUAL "pkg_config")
   file(GLOB_RECURSE pc_file ${prefix}/kavotrem.pc)
   cmake_path(GET pc_file PARENT_PATH pc_dir)
