@@ -1,8 +1,9 @@
 """Builds the Python module kavotrem with the project's CMake, for pip and setuptools.
 
 The module alone is built (no tests, program or benchmarks), for the interpreter that runs
-this script. CMAKE_ARGS adds cache settings, e.g. CMAKE_ARGS=-DKAVOTREM_NATIVE=OFF for a module
-that must run on other machines than the builder.
+this script. CMAKE_ARGS adds cache settings, e.g. CMAKE_ARGS=-DKAVOTREM_NATIVE=ON for a module
+built for the builder's processor alone (by default it runs on every x86-64, at the best
+instruction set each has).
 """
 import os
 import re

@@ -28,6 +28,7 @@
 #endif
 
 #include "kavotrem/fft_plan.h"
+#include "kavotrem/instruction_set.h"
 
 #ifdef KAVOTREM_BENCH_FFTW
 #include <fftw3.h>
@@ -250,6 +251,7 @@ int main(int argc, char** argv) {
     }
   }
   benchmark::AddCustomContext("batch_count", std::to_string(batchCount));
+  benchmark::AddCustomContext("kavotrem_instruction_set", kavotrem::instructionSet());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 #ifdef KAVOTREM_BENCH_FFTW

@@ -22,6 +22,7 @@
 
 #include "accuracy.h"
 #include "kavotrem/fft_plan.h"
+#include "kavotrem/instruction_set.h"
 #include "kavotrem/mixed_radix_fft.h"
 #include "reference/mixed_radix_fft.h"
 
@@ -408,6 +409,7 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("cpu_model", model);
   }
   benchmark::AddCustomContext("kavotrem_build", KAVOTREM_BENCH_BUILD);
+  benchmark::AddCustomContext("kavotrem_instruction_set", kavotrem::instructionSet());
 
   PlainReporter console;
   benchmark::RunSpecifiedBenchmarks(plain ? &console : nullptr);

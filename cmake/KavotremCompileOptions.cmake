@@ -43,6 +43,40 @@ if(KAVOTREM_NATIVE)
   endif()
 endif()
 
+# The fast engine's levels on x86-64, lowest first, as <name>:<-march target>: a build that
+# dispatches compiles the fast engine once per level and runs the highest one the processor
+# has (engine/src/fast/levels.cpp). Each name is the one engine/src/fast/level_name.h gives its
+# target, so that every level has a namespace of its own; a level whose target the compiler
+# cannot build so is left out (Clang has no AVX-512 without fused multiply-add).
+set(kavotrem_x86_levels sse2:x86-64 avx2:x86-64-v3 avx512:x86-64-v4)
+set(kavotrem_levels)
+if(NOT KAVOTREM_NATIVE AND KAVOTREM_DISPATCH AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+  include(CheckCXXSourceCompiles)
+  foreach(entry IN LISTS kavotrem_x86_levels)
+    string(REPLACE ":" ";" entry "${entry}")
+    list(GET entry 0 level)
+    list(GET entry 1 target)
+    list(JOIN kavotrem_no_fma " " no_fma)
+    set(CMAKE_REQUIRED_FLAGS "-march=${target} ${no_fma}")
+    set(CMAKE_REQUIRED_INCLUDES ${PROJECT_SOURCE_DIR}/engine/src)
+    set(CMAKE_REQUIRED_QUIET ON)
+    check_cxx_source_compiles("#include \"fast/level_name.h\"
+struct ${level} {};
+using level = KAVOTREM_FAST_LEVEL;
+int main() {}" kavotrem_level_${level})
+    unset(CMAKE_REQUIRED_FLAGS)
+    unset(CMAKE_REQUIRED_INCLUDES)
+    if(kavotrem_level_${level})
+      list(APPEND kavotrem_levels ${level})
+      set(kavotrem_level_target_${level} -march=${target})
+    else()
+      message(STATUS "Kavotrem: the compiler builds no ${level} level from -march=${target} "
+              "without fused multiply-add; left out")
+    endif()
+  endforeach()
+  message(STATUS "Kavotrem: the fast engine's levels, chosen at run time: ${kavotrem_levels}")
+endif()
+
 # CMake adds no optimisation flag without a build type, and an unoptimised engine is about 16
 # times slower. Its bits are the same at every level, so it is optimised all the same.
 get_property(kavotrem_multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
@@ -57,10 +91,16 @@ if(KAVOTREM_SANITIZE)
   set(kavotrem_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
+#
+# With LEVEL <name>, for one level of the fast engine: compiled for the level's target.
 function(kavotrem_target_options target)
-  target_compile_options(${target} PRIVATE ${kavotrem_default_optimisation}
-                         ${kavotrem_instruction_set} ${kavotrem_exact_arithmetic}
-                         ${kavotrem_warnings})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LEVEL" "")
+  set(instruction_set ${kavotrem_instruction_set})
+  if(arg_LEVEL)
+    set(instruction_set ${kavotrem_level_target_${arg_LEVEL}})
+  endif()
+  target_compile_options(${target} PRIVATE ${kavotrem_default_optimisation} ${instruction_set}
+                         ${kavotrem_exact_arithmetic} ${kavotrem_warnings})
   if(kavotrem_sanitizers)
     target_compile_options(${target} PRIVATE ${kavotrem_sanitizers} -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE ${kavotrem_sanitizers})

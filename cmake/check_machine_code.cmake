@@ -6,6 +6,12 @@
 #     the processor: the engine's results are defined with every product rounded, and a compiler
 #     may fuse where its flags say it must not (GCC 12 does, with AVX-512).
 #
+#   cmake -DNM=<nm> -P check_machine_code.cmake -- level_symbols <level> <object>...
+#     fails when objects of one level of the fast engine define code outside the level's
+#     namespace. Of two definitions of one inline function or template, the linker keeps either:
+#     compiled for AVX-512 in one level's objects and for SSE2 in another's, the SSE2 level (or
+#     the rest of the engine) might then run AVX-512 code on a processor without it.
+#
 #   cmake -P check_machine_code.cmake -- mnemonics <processor> FUSED <name>... OTHER <name>...
 #     fails unless the first names, and none of the others, are taken for fused multiply-adds.
 #
@@ -105,6 +111,40 @@ function(kavotrem_check_no_fused_multiply_add objdump processor)
   message(STATUS "no fused multiply-add in ${functions} functions (${processor})")
 endfunction()
 
+# Fails naming every symbol that objects of one level define outside the level's namespace.
+function(kavotrem_check_level_symbols nm level)
+  set(foreign)
+  foreach(object IN LISTS ARGN)
+    execute_process(COMMAND ${nm} -C --defined-only ${object} OUTPUT_VARIABLE symbols
+                    RESULT_VARIABLE status ERROR_VARIABLE errors)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "${nm} could not read ${object}: ${errors}")
+    endif()
+    kavotrem_without_brackets(symbols "${symbols}")
+    string(REPLACE "\n" ";" symbols "${symbols}")
+    foreach(symbol IN LISTS symbols)
+      # Global and weak code (local symbols, lower-case, never meet another object's; data, such
+      # as an inline constexpr table, is the same for every instruction set). Clang's
+      # __clang_call_terminate is two calls, the same for every target.
+      if(NOT symbol MATCHES "^[0-9a-f]* [TWi] (.*)$")
+        continue()
+      endif()
+      set(name "${CMAKE_MATCH_1}")
+      if(NOT name MATCHES "kavotrem::fast::${level}::" AND
+         NOT name STREQUAL "__clang_call_terminate")
+        list(APPEND foreign "${object}: ${name}")
+      endif()
+    endforeach()
+  endforeach()
+  if(foreign)
+    list(JOIN foreign "\n  " listed)
+    message(FATAL_ERROR "code of the ${level} level outside kavotrem::fast::${level}, which the "
+                        "linker may take for another level's:\n  ${listed}")
+  endif()
+  list(LENGTH ARGN count)
+  message(STATUS "the ${level} level's ${count} objects define code of its namespace only")
+endfunction()
+
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   # The arguments after "--".
   set(arguments)
@@ -122,7 +162,10 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     kavotrem_check_no_fused_multiply_add("${OBJDUMP}" "${PROCESSOR}" ${arguments})
   elseif(check STREQUAL "mnemonics")
     kavotrem_check_mnemonics(${arguments})
+  elseif(check STREQUAL "level_symbols")
+    list(POP_FRONT arguments level)
+    kavotrem_check_level_symbols("${NM}" ${level} ${arguments})
   else()
-    message(FATAL_ERROR "unknown check '${check}': fused_multiply_add or mnemonics")
+    message(FATAL_ERROR "unknown check '${check}': fused_multiply_add, mnemonics or level_symbols")
   endif()
 endif()

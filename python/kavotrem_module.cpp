@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "kavotrem/fft_plan.h"
+#include "kavotrem/instruction_set.h"
 
 namespace py = pybind11;
 
@@ -467,4 +468,10 @@ PYBIND11_MODULE(kavotrem, module) {
       py::arg("n"),
       "next_supported_length(n)\n\nThe smallest supported length >= n (1 for n <= 1). Raises "
       "ValueError above the largest supported length, 32760.");
+  module.def(
+      "instruction_set", [] { return kavotrem::instructionSet(); },
+      "instruction_set()\n\nThe instruction set the engine runs at: 'sse2', 'avx2' or 'avx512' "
+      "on x86-64, the highest the processor has unless the environment variable "
+      "KAVOTREM_INSTRUCTION_SET, read at the first transform, names a lower one. Every level gives "
+      "the same bits.");
 }

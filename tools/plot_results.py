@@ -125,6 +125,8 @@ def benchmark_caption(path):
     ] if part)
     date = str(context.get("date", "date not recorded")).replace("T", " ")
     build = context.get("kavotrem_build", "compiler and flags not recorded in the JSON")
+    if "kavotrem_instruction_set" in context:
+        build += f", running at {context['kavotrem_instruction_set']}"
     repetitions = max([row.get("repetitions", 1) for row in document["benchmarks"]
                        if isinstance(row.get("repetitions", 1), int)] or [1])
     runs = "one run per row" if repetitions == 1 else f"mean of {repetitions} repetitions per row"

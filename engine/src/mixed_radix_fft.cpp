@@ -1,6 +1,6 @@
 #include "kavotrem/mixed_radix_fft.h"
 
-#include "fast/mixed_radix_fft.h"
+#include "fast/levels.h"
 
 namespace kavotrem {
 

@@ -104,6 +104,10 @@ void buildStagePlan(std::int16_t spanBefore[planSlots], std::int16_t stageRadix[
   }
 }
 
+void buildStagePlan(StagePlan& plan, std::int16_t n) {
+  buildStagePlan(plan.spanBefore, plan.stageRadix, plan.spanAfter, plan.stageCount, n);
+}
+
 std::int16_t radixAboveMaxPrime(const std::int16_t stageRadix[planSlots], std::int16_t stageCount) {
   // The stages take the primes above 5 largest first, so the last one above maxPrime is the
   // smallest.

@@ -30,9 +30,7 @@ std::int16_t factorLength(std::int16_t n, std::int16_t stageRadix[planSlots]);
 void buildStagePlan(std::int16_t spanBefore[planSlots], std::int16_t stageRadix[planSlots],
                     std::int16_t spanAfter[planSlots], std::int16_t& stageCount, std::int16_t n);
 
-inline void buildStagePlan(StagePlan& plan, std::int16_t n) {
-  buildStagePlan(plan.spanBefore, plan.stageRadix, plan.spanAfter, plan.stageCount, n);
-}
+void buildStagePlan(StagePlan& plan, std::int16_t n);
 
 // The first stage radix above maxPrime from the last stage back, or 0 if there is none: the
 // smallest prime factor above maxPrime of the length the radices were factored from.

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "fast/mixed_radix_fft.h"
+#include "fast/levels.h"
 #include "kavotrem/mixed_radix_fft.h"
 #include "reference/mixed_radix_fft.h"
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fast/mixed_radix_fft.h"
+#include "fast/levels.h"
 #include "reference/mixed_radix_fft.h"
 #include "test_inputs.h"
 #include "test_lengths.h"

@@ -46,7 +46,9 @@ TEST(InputOrderTest, EveryLengthReadsTheDigitReversedOrderAndMovesEveryOutputOnc
     }
 
     // In place, output b * radix + k is left at k * spanAfter + r; the moves take it home.
-    const std::vector<int> cycles = fast::inPlaceCycles(plan, blockOfSource.data());
+    // Exactly the room the plan gives it: a list that outgrew it would overflow the vector.
+    std::vector<int> cycles(static_cast<std::size_t>(fast::inPlaceCycleSlots(n)));
+    fast::inPlaceCycles(plan, blockOfSource.data(), cycles.data());
     std::vector<int> timesMoved(static_cast<std::size_t>(n));
     for (std::size_t c = 0; cycles[c] != 0; c += static_cast<std::size_t>(cycles[c]) + 1) {
       const int m = cycles[c];

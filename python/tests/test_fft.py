@@ -1,5 +1,8 @@
-"""kavotrem.fft and ifft against numpy.fft: values, layouts, scaling, threads, supported lengths."""
+"""kavotrem.fft and ifft against numpy.fft: values, layouts, scaling, threads, supported lengths;
+the instruction set the engine runs at."""
 import os
+import subprocess
+import sys
 import threading
 
 import numpy as np
@@ -203,3 +206,16 @@ def test_supported_lengths(kavotrem):
         if n > next_length:
             next_length = next(following)
         assert kavotrem.next_supported_length(n) == next_length
+
+
+def test_instruction_set_is_the_processors_unless_the_environment_caps_it(kavotrem):
+    # KAVOTREM_BUILT_LEVELS: the build's levels, which CTest passes (none: a build of one).
+    levels = os.environ.get("KAVOTREM_BUILT_LEVELS", "").split()
+    running = kavotrem.instruction_set()
+    assert running in (levels or ["sse2", "avx", "avx2", "avx512", "generic"])
+    capped = subprocess.run(
+        [sys.executable, "-c", "import kavotrem; print(kavotrem.instruction_set())"],
+        env=dict(os.environ, KAVOTREM_INSTRUCTION_SET="sse2",
+                 PYTHONPATH=os.path.dirname(kavotrem.__file__)),
+        capture_output=True, text=True, check=True)
+    assert capped.stdout == ("sse2" if levels else running) + "\n"

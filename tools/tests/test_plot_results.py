@@ -303,7 +303,8 @@ class PlotResultsTest(unittest.TestCase):
         write_json(path, rows,
                    {"date": "2026-12-22T08:12:01+00:00", "host_name": "vm", "num_cpus": 15,
                     "mhz_per_cpu": 2445, "cpu_model": "AMD EPYC",
-                    "kavotrem_build": "GNU 12.2.0 Release: -O3 -ffp-contract=off"})
+                    "kavotrem_build": "GNU 12.2.0 Release: -O3 -ffp-contract=off",
+                    "kavotrem_instruction_set": "avx2"})
         with RecordedScripts() as scripts:
             done = plot_results.main(["json", str(path), "--out", str(self.tmp / "plots")])
         self.assertEqual(done, 0)
@@ -331,7 +332,7 @@ class PlotResultsTest(unittest.TestCase):
                 self.assertTrue(x_low < x < x_high and y_low < y < y_high, (x, y, panel))
         self.assertIn('"Machine: AMD EPYC, 15 CPUs, 2445 MHz, host vm; 2026-12-22'
                       ' 08:12:01+00:00"', mflops)
-        self.assertIn('"Build: GNU 12.2.0 Release: -O3 -ffp-contract=off;'
+        self.assertIn('"Build: GNU 12.2.0 Release: -O3 -ffp-contract=off, running at avx2;'
                       ' mean of 3 repetitions per row"', mflops)
         # Without the build in the context, the caption says so.
         write_json(path, FULL_ROWS)

@@ -43,8 +43,9 @@
 //
 // Reproducibility. The results are defined to the last bit: the same length and input give the
 // same doubles whatever the alignment of the arrays, the batch size or the thread count, on every
-// supported build, as long as the arithmetic is IEEE-754 double with round-to-nearest and the
-// caller has not switched on flush-to-zero or denormals-are-zero.
+// supported build and at every instruction set it runs at (kavotrem/instruction_set.h), as long
+// as the arithmetic is IEEE-754 double with round-to-nearest and the caller has not switched on
+// flush-to-zero or denormals-are-zero.
 #pragma once
 
 #include <complex>

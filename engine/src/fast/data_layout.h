@@ -5,7 +5,7 @@
 
 #include "fast/lanes.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
+namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
 
 // Element j's real part at re[j], its imaginary part at im[j]; D is double or const double.
 template <class D>
@@ -153,4 +153,4 @@ struct SplitToData {
   }
 };
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL

@@ -15,7 +15,7 @@
 #include "fast/twiddle_table.h"
 
 #if defined(__AVX__)
-namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
+namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
 
 inline constexpr int decimalRadix = 10;                                   // stages 2 and 3
 inline constexpr int decimalLowCount = 10;                                // stage-2 blocks
@@ -91,5 +91,5 @@ inline void decimalLastStage(const TransformTables& tables, const SplitData<doub
   }
 }
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
 #endif

@@ -55,7 +55,7 @@
 #include "fast/twiddle_table.h"
 #include "stage_radices.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
+namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
 namespace {
 
 // Lanes are the butterflies of neighbouring source positions r..: element k of the butterfly
@@ -295,7 +295,8 @@ int firstRadixPassOf(const TransformTables& tables, const In& in, const Out& out
   // cost so much per butterfly that they take this order too wherever it runs fewer chunks
   // than the stage-2 digit innermost, whose last chunk of every digit overlaps.
   const auto chunksOf = [](int count) { return (count + laneCount - 1) / laneCount; };
-  const bool fewerChunks = !hasOwnKernel(R) && chunksOf(spanAfter) < nextRadix * chunksOf(lowCount);
+  constexpr bool oddRadix = !hasOwnKernel(R);
+  const bool fewerChunks = oddRadix && chunksOf(spanAfter) < nextRadix * chunksOf(lowCount);
   if (lowCount < laneCount || fewerChunks) {
     // Two radix-10 butterflies left over take half lanes, whose 5-point blocks share one
     // vector (butterfly.h), instead of an overlapping chunk.
@@ -422,4 +423,4 @@ template void firstRadixPassInPlace(const TransformTables&, const SplitData<doub
 template void firstRadixPassInPlace(const TransformTables&, const InterleavedData<double, false>&);
 template void firstRadixPassInPlace(const TransformTables&, const InterleavedData<double, true>&);
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL

@@ -11,7 +11,7 @@
 #include "fast/twiddle_table.h"
 #include "stage_radices.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
+namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
 
 #if defined(__AVX__)
 // The last two blocks of firstTwoStages where lowCount leaves two over. Half h of a vector is
@@ -181,9 +181,16 @@ template <int R, int R2, class In, class Out>
 // 1976 (19 * 13) 25%.
 inline constexpr int maxOddTwoStageBlock = 256;
 
+// A radix of the odd-radix kernel (!hasOwnKernel), as a function of the level (level.h).
+constexpr bool isOddPrimeRadix(int radix) {
+  for (const int p : oddPrimeRadices) {
+    if (p == radix) return true;
+  }
+  return false;
+}
+
 constexpr bool runsOddTwoStages(int radix, int nextRadix) {
-  const auto odd = [](int r) { return r > 1 && !hasOwnKernel(r); };
-  return odd(radix) && odd(nextRadix) && radix % laneCount == 3 &&
+  return isOddPrimeRadix(radix) && isOddPrimeRadix(nextRadix) && radix % laneCount == 3 &&
          radix * nextRadix <= maxOddTwoStageBlock;
 }
 
@@ -202,4 +209,4 @@ inline bool runsOddTwoStages(const TransformTables& tables) {
 template <class In>
 void oddFirstTwoStages(const TransformTables& tables, const In& in, const SplitData<double>& out);
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL

@@ -11,7 +11,7 @@
 #include "fast/decimal_passes.h"
 
 #if defined(__AVX__)
-namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
+namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
 
 [[gnu::flatten, gnu::noinline]] void fiveHundredPasses(const TransformTables& tables,
                                                        const SplitData<const double>& in,
@@ -24,5 +24,5 @@ namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
   decimalLastStage<radix1>(tables, out);
 }
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
 #endif

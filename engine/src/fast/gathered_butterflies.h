@@ -16,7 +16,7 @@
 #include "fast/group_butterflies.h"
 #include "fast/lanes.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
+namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
 
 // Spans, in elements, whose butterflies run gathered: 4 KiB of doubles.
 inline constexpr int gatherSpan = 512;
@@ -106,4 +106,4 @@ template <int R, class Data, class TwiddlesOf>
   }
 }
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL

@@ -1,4 +1,7 @@
+// Compiled once: the order depends on the stage plan alone, whatever the level (level.h).
 #include "fast/input_order.h"
+
+#include <vector>
 
 namespace kavotrem::fast {
 
@@ -28,7 +31,11 @@ void setInputOrder(const StagePlan& plan, int blockOfSource[]) {
   }
 }
 
-std::vector<int> inPlaceCycles(const StagePlan& plan, const int blockOfSource[]) {
+int inPlaceCycleSlots(int n) {
+  return n + n / 2 + 1;
+}
+
+int inPlaceCycles(const StagePlan& plan, const int blockOfSource[], int cycles[]) {
   const int n = plan.spanAfter[0];
   const int radix = plan.stageRadix[1];
   const int spanAfter = plan.spanAfter[1];
@@ -37,20 +44,19 @@ std::vector<int> inPlaceCycles(const StagePlan& plan, const int blockOfSource[])
   for (int r = 0; r < spanAfter; ++r) {
     for (int k = 0; k < radix; ++k) source[blockOfSource[r] * radix + k] = k * spanAfter + r;
   }
-  std::vector<int> cycles;
+  int size = 0;
   std::vector<bool> done(static_cast<std::size_t>(n));
   for (int q = 0; q < n; ++q) {
     if (done[q] || source[q] == q) continue;
-    const std::size_t lengthSlot = cycles.size();
-    cycles.push_back(0);
+    const int lengthSlot = size++;
     for (int p = q; !done[p]; p = source[p]) {
       done[p] = true;
-      cycles.push_back(p);
+      cycles[size++] = p;
     }
-    cycles[lengthSlot] = static_cast<int>(cycles.size() - lengthSlot - 1);
+    cycles[lengthSlot] = size - lengthSlot - 1;
   }
-  cycles.push_back(0);
-  return cycles;
+  cycles[size++] = 0;
+  return size;
 }
 
 }  // namespace kavotrem::fast

@@ -3,29 +3,26 @@
 // Every lane runs the same IEEE double operations a scalar would (GCC vector extensions
 // compile to packed add/sub/mul, which round each lane exactly like the scalar ones), so the
 // width changes the schedule only, never a bit; shuffles and selects only move values. The
-// width follows the instruction set the build targets: 4 lanes with AVX, 2 with the SSE2 of
-// every x86-64. HalfLanes (2 lanes with AVX, else a plain double) takes remainders.
-//
-// Whatever depends on the width (the lanes, the twiddle layout, the passes) lives in the inline
-// namespace KAVOTREM_FAST_WIDTH, named by the width: code compiled for another width links
-// against other names instead of silently mixing two definitions of one.
+// width follows the instruction set of the level being compiled (level.h): 4 lanes with AVX
+// (the avx2 and avx512 levels alike), 2 with the SSE2 of every x86-64 and elsewhere. HalfLanes
+// (2 lanes with AVX, else a plain double) takes remainders. Like everything of a level, they
+// live in its inline namespace, KAVOTREM_FAST_LEVEL.
 #pragma once
 
 #include <type_traits>
 
 #if defined(__AVX__)
 #include <immintrin.h>
-#define KAVOTREM_FAST_WIDTH width256
-#else
-#define KAVOTREM_FAST_WIDTH width128
 #endif
+
+#include "fast/level_name.h"
 
 // Lane vectors pass by value only between inline functions of one translation unit; GCC's note
 // that such a call would change the ABI across instruction sets does not concern them.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
+namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
 
 #if defined(__AVX__)
 inline constexpr int laneBytes = 32;
@@ -187,6 +184,6 @@ inline void storeTransposedPair(const Lanes* x, double* const out[laneCount], in
 #endif
 }
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
 
 #pragma GCC diagnostic pop

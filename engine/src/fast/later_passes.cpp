@@ -21,7 +21,6 @@
 // constant elsewhere (odd_prime_passes.cpp).
 #include "fast/later_passes.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "fast/butterfly.h"
@@ -31,7 +30,7 @@
 #include "fast/twiddle_table.h"
 #include "stage_radices.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
+namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
 namespace {
 
 // The radix-8 and radix-10 butterflies hold each twiddle and element in one register
@@ -126,7 +125,8 @@ template <int R, class Data>
   const int n = spanBefore * R;
   const int end = n * tables.plan.spanAfter[stage];
   for (int run = 0; run < end; run += leftoverRunBlocks * n) {
-    const int blocks = std::min(leftoverRunBlocks, (end - run) / n);
+    const int left = (end - run) / n;
+    const int blocks = left < leftoverRunBlocks ? left : leftoverRunBlocks;
     for (int b = 0; b < blocks; ++b) {
       wholeChunks<R>(data.at(run + b * n), spanBefore, tableRe, tableIm, rotation);
     }
@@ -207,4 +207,4 @@ template void radixPass(const TransformTables&, int,
 template void radixPass(const TransformTables&, int,
                         const SplitToData<InterleavedData<double, true>>&);
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL

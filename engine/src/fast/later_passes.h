@@ -5,7 +5,7 @@
 #include "fast/lanes.h"
 #include "fast/transform_tables.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
+namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
 
 // Stage s >= 2: combines each run of stageRadix neighbouring transforms of length spanBefore
 // into one of length spanBefore * stageRadix. Data: SplitData<double>,
@@ -13,4 +13,4 @@ namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
 template <class Data>
 void radixPass(const TransformTables& tables, int stage, const Data& data);
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL

@@ -12,7 +12,7 @@
 #include "fast/twiddle_table.h"
 #include "stage_radices.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
+namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
 namespace {
 
 // Element k of the butterflies whose element 0 sits at offset[l] from run for lane l, element k
@@ -149,4 +149,4 @@ template void leftoverButterflies(const TransformTables&, int,
 template void leftoverButterflies(const TransformTables&, int,
                                   const SplitToData<InterleavedData<double, true>>&, int);
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL

@@ -26,7 +26,7 @@
 #include "fast/twiddle_table.h"
 
 #if defined(__AVX__)
-namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
+namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
 namespace {
 
 constexpr int radix = 10;
@@ -255,5 +255,5 @@ void linePairPasses(const TransformTables& tables, const SplitData<const double>
   }
 }
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
 #endif

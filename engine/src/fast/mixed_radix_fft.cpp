@@ -1,9 +1,13 @@
+// The per-call entry at this level of the fast engine, and the level's record (level.h).
 #include "fast/mixed_radix_fft.h"
 
+#include "fast/cpu_features.h"
 #include "fast/input_order.h"
+#include "fast/level.h"
+#include "fast/plan_tables.h"
 #include "fast/twiddle_table.h"
 
-namespace kavotrem::fast {
+namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
 namespace {
 
 double entryTwiddleRe[twiddleSlots];
@@ -15,10 +19,9 @@ alignas(64) double entryWork[splitWorkRoom];  // where it pays (splitWorkPays)
 TransformTables entryTables{
     .twiddleRe = entryTwiddleRe, .twiddleIm = entryTwiddleIm, .blockOfSource = entryBlockOfSource};
 
-}  // namespace
-
-void mixedRadixFft(std::int16_t n, const double* inRe, const double* inIm, double* outRe,
-                   double* outIm) {
+// kavotrem::mixedRadixFft: plans afresh at every call, in the storage above.
+void entryTransform(std::int16_t n, const double* inRe, const double* inIm, double* outRe,
+                    double* outIm) {
   planTransform(entryTables, n);
   fillTransformTables(entryTables);
   const SplitData<const double> in{inRe, inIm};
@@ -30,4 +33,18 @@ void mixedRadixFft(std::int16_t n, const double* inRe, const double* inIm, doubl
   }
 }
 
-}  // namespace kavotrem::fast
+}  // namespace
+
+#define KAVOTREM_NAME_OF(level) #level
+#define KAVOTREM_NAME(level) KAVOTREM_NAME_OF(level)
+const Level level = {
+    .name = KAVOTREM_NAME(KAVOTREM_FAST_LEVEL),
+    .cpuFeatures = cpu::targetFeatures,
+    .mixedRadixFft = entryTransform,
+    .newPlanTables = newPlanTables,
+};
+
+#undef KAVOTREM_NAME
+#undef KAVOTREM_NAME_OF
+
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL

@@ -54,7 +54,6 @@
 
 #include <cstdint>
 #include <type_traits>
-#include <utility>
 
 #include "fast/data_layout.h"
 #include "fast/first_pass.h"
@@ -67,12 +66,7 @@
 #include "fast/transform_tables.h"
 
 namespace kavotrem::fast {
-
-// Same contract as kavotrem::mixedRadixFft.
-void mixedRadixFft(std::int16_t n, const double* inRe, const double* inIm, double* outRe,
-                   double* outIm);
-
-inline namespace KAVOTREM_FAST_WIDTH {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 // The passes of the transform the tables were filled for: the first from the input into the
 // output (which must not overlap it), the later ones in place on the output.
@@ -143,8 +137,11 @@ inline SplitData<double> splitWork(double* room, const void* const (&parts)[coun
   const auto position = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p) % circle; };
   std::uintptr_t at[count];
   for (int i = 0; i < count; ++i) at[i] = position(parts[i]);
-  for (int i = 1; i < count; ++i) {  // sorted
-    for (int j = i; j > 0 && at[j - 1] > at[j]; --j) std::swap(at[j - 1], at[j]);
+  for (int i = 1; i < count; ++i) {  // sorted, by insertion
+    const std::uintptr_t next = at[i];
+    int j = i;
+    for (; j > 0 && at[j - 1] > next; --j) at[j] = at[j - 1];
+    at[j] = next;
   }
   std::uintptr_t widest = at[0] + circle - at[count - 1];  // around the end of the circle
   std::uintptr_t middle = at[count - 1] + widest / 2;
@@ -202,5 +199,5 @@ inline bool splitWorkPays(const TransformTables& tables, const SplitData<double>
          (plan.spanBefore[plan.stageCount] % gatherSpan == 0 && partsShareCacheSets(out));
 }
 
-}  // namespace KAVOTREM_FAST_WIDTH
+}  // namespace KAVOTREM_FAST_LEVEL
 }  // namespace kavotrem::fast

@@ -14,14 +14,12 @@
 // for it. 8-9% faster than the general passes; either change alone gave 2%.
 #include "fast/odd_prime_passes.h"
 
-#include <algorithm>
-
 #include "fast/butterfly.h"
 #include "fast/group_butterflies.h"
 #include "fast/leftover_groups.h"
 #include "fast/twiddle_table.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
+namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
 
 #if defined(__AVX__)
 namespace {
@@ -59,7 +57,7 @@ template <int R, int span, int blocks>
                                    rotation);
   };
   for (int run = 0; run < blocks; run += leftoverRunBlocks) {
-    const int runBlocks = std::min(leftoverRunBlocks, blocks - run);
+    const int runBlocks = blocks - run < leftoverRunBlocks ? blocks - run : leftoverRunBlocks;
     for (int b = 0; b < runBlocks; ++b) {
       const SplitData<double> block = data.at((run + b) * n);
       chunk(block, 0, true);
@@ -96,4 +94,4 @@ void oddPrimePasses(const TransformTables& tables, const SplitData<const double>
 }
 #endif
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL

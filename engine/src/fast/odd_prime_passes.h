@@ -5,7 +5,7 @@
 #include "fast/lanes.h"
 #include "fast/transform_tables.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
+namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
 
 #if defined(__AVX__)
 // Whether oddPrimePasses runs the transform: a 6545-point plan.
@@ -19,4 +19,4 @@ void oddPrimePasses(const TransformTables& tables, const SplitData<const double>
                     const SplitData<double>& out);
 #endif
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL

@@ -3,9 +3,10 @@
 // sums run in the same order.
 #pragma once
 
+#include "fast/level_name.h"
 #include "fast/rotation_table.h"
 
-namespace kavotrem::fast {
+namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
 
 // The n-point transform of the elements element(k, re, im) produces, into re/im[0..n-1], with
 // a rotation table filled for n. Each pair's elements are produced and folded into its sums
@@ -65,4 +66,4 @@ inline void oddRadixKernel(const Element& element, T re[n], T im[n],
   }
 }
 
-}  // namespace kavotrem::fast
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL

@@ -4,6 +4,10 @@
 
 namespace kavotrem::fast {
 
+bool rotationTableIsRead(int radix) {
+  return !hasOwnKernel(radix);
+}
+
 void setRotationStep(RotationTable& table, int radix, double pi) {
   const double angle = (pi / radix) * 2.0;
   table.re[0] = 1.0;

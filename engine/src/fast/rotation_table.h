@@ -1,4 +1,5 @@
-// Rotation tables of the passes, read by the odd-radix kernel.
+// Rotation tables of the passes, read by the odd-radix kernel; filled by the same code at every
+// level of the fast engine (level.h), so compiled once.
 #pragma once
 
 #include "kavotrem/mixed_radix_fft.h"
@@ -14,9 +15,7 @@ struct RotationTable {
 
 // Whether the kernel of a radix reads entries beyond 1: the radices with kernels of their own
 // have their constants built in.
-constexpr bool rotationTableIsRead(int radix) {
-  return !hasOwnKernel(radix);
-}
+bool rotationTableIsRead(int radix);
 
 // Entries 0 and 1, entry 1 from the engine's cosine and sine; pi is atan(1.0) * 4.0.
 void setRotationStep(RotationTable& table, int radix, double pi);

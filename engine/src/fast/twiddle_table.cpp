@@ -4,7 +4,7 @@
 
 #include "stage_radices.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH {
+namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
 namespace {
 
 // Powers 2..R-1 of the bases of one chunk's groups: lane by lane the same
@@ -77,4 +77,4 @@ void fillTwiddleTables(const StagePlan& plan, const double stepRe[], const doubl
   }
 }
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_WIDTH
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL

@@ -1,0 +1,258 @@
+// A plan's tables at this level of the fast engine (level.h), and its calls: which passes run
+// for each layout of the data, on which storage, and how a batch is spread over threads.
+#include "fast/plan_tables.h"
+
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(_OPENMP)
+#include <omp.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "fast/input_order.h"
+#include "fast/mixed_radix_fft.h"
+#include "fft_plan_tables.h"
+
+namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace {
+
+const double* parts(const std::complex<double>* x) {
+  return reinterpret_cast<const double*>(x);
+}
+double* parts(std::complex<double>* x) {
+  return reinterpret_cast<double*>(x);
+}
+
+// Split work storage on the caller's stack (splitWorkPays), in a frame of its own:
+// executions that do not use it do not take its room.
+[[gnu::noinline]] void forwardSplitOnWork(const TransformTables& tables,
+                                          const SplitData<const double>& in,
+                                          const SplitData<double>& out) {
+  alignas(64) double work[splitWorkRoom];
+  runPassesOnSplitWork(tables, in, splitWork(work, {in.re, in.im, out.re, out.im}), out);
+}
+
+void forwardSplit(const TransformTables& tables, const double* inRe, const double* inIm,
+                  double* outRe, double* outIm) {
+  const SplitData<const double> in{inRe, inIm};
+  const SplitData<double> out{outRe, outIm};
+  const bool inPlace = outRe == inRe;
+  if (splitWorkPays(tables, out, inPlace)) {
+    forwardSplitOnWork(tables, in, out);
+  } else if (inPlace) {
+    runPassesInPlace(tables, out);
+  } else {
+    runPasses(tables, in, out);
+  }
+}
+
+// Interleaved transforms of two passes or more keep their values split between the first pass
+// and the last, on the caller's stack: the passes between them then load and store whole
+// vectors, where on interleaved data every load and store of every pass (de)interleaves. The
+// first pass reads the interleaved input and the last writes the interleaved output anyway.
+// The 260 KiB are well within the 2 to 8 MiB of a usual thread's stack; longer transforms, and
+// those of one pass, run on the interleaved data itself and do not take that room.
+//
+// exchanged: the inverse, the forward transform with the parts exchanged on input and output.
+template <bool exchanged>
+[[gnu::noinline]] void transformInterleavedOnWork(const TransformTables& tables, const double* in,
+                                                  double* out) {
+  alignas(64) double work[splitWorkRoom];
+  runPassesOnSplitWork(tables, InterleavedData<const double, exchanged>{in},
+                       splitWork(work, {in, out}), InterleavedData<double, exchanged>{out});
+}
+
+template <bool exchanged>
+void transformInterleaved(const TransformTables& tables, const double* in, double* out) {
+  if (splitWorkFits(tables)) {
+    transformInterleavedOnWork<exchanged>(tables, in, out);
+    return;
+  }
+  if (out == in) {
+    runPassesInPlace(tables, InterleavedData<double, exchanged>{out});
+  } else {
+    runPasses(tables, InterleavedData<const double, exchanged>{in},
+              InterleavedData<double, exchanged>{out});
+  }
+}
+
+// A batch whose input and output together exceed memoryBatchBytes (twice the largest
+// last-level caches we measure on) runs from memory. (Unused in builds with neither OpenMP nor
+// SSE2.)
+constexpr std::size_t memoryBatchBytes = std::size_t{64} << 20;
+
+[[maybe_unused]] bool runsFromMemory(const TransformTables& tables, const FftBatch& batch) {
+  const auto n = static_cast<std::size_t>(tables.plan.spanAfter[0]);
+  return batch.count * n * 4 * sizeof(double) > memoryBatchBytes;
+}
+
+// run(at) for the element offset at of every signal of the batch, spread over the batch's
+// threads; each signal is one whole transform, so the results do not depend on how they are
+// spread. A batch from memory of signals of at least handedOutLength points goes out one signal
+// at a time to whichever thread is free: in turns with equal fixed shares (4096 signals, 15
+// threads), 2048 to 10000 points ran 8-22% faster so, split and interleaved, and 10000 points
+// 12-54% faster in the batch benchmark. At 1000 and 1024 points it ran no faster split (-11% to
+// +15%) and 14-37% slower interleaved, and from the caches (128 points) 10% slower, so those
+// keep the fixed shares.
+constexpr int handedOutLength = 2048;
+
+template <class Run>
+void forEachSignal(const FftBatch& batch, const TransformTables& tables, const Run& run) {
+  const auto count = static_cast<std::ptrdiff_t>(batch.count);
+  const int n = tables.plan.spanAfter[0];
+  const auto distance = batch.distance != 0 ? static_cast<std::ptrdiff_t>(batch.distance) : n;
+#if defined(_OPENMP)
+  const int threads = batch.threads > 0 ? batch.threads : omp_get_num_procs();
+  if (threads > 1 && count > 1) {
+    if (n >= handedOutLength && runsFromMemory(tables, batch)) {
+#pragma omp parallel for num_threads(threads) schedule(dynamic)
+      for (std::ptrdiff_t j = 0; j < count; ++j) run(j * distance);
+    } else {
+#pragma omp parallel for num_threads(threads) schedule(static)
+      for (std::ptrdiff_t j = 0; j < count; ++j) run(j * distance);
+    }
+    return;
+  }
+#endif
+  for (std::ptrdiff_t j = 0; j < count; ++j) run(j * distance);
+}
+
+#if defined(__SSE2__)
+// Split batches from memory: there every output line stored the usual way is first read from
+// memory, a third of the traffic. So each transform of up to maxSplitWorkLength points writes
+// its output to storage on the thread's stack, placed as work storage is, and streamOut copies
+// it to the caller's arrays with non-temporal stores, which write whole lines without reading
+// them. In turns with the usual stores (4096 signals), 1000, 1024 and 10000 points ran 8%, 17%
+// and 13% faster on 15 threads, 1024 and 10000 points 20% and 9% faster on one; the caller then
+// finds the output in memory, not in the caches. Interleaved batches ran no faster so (10000
+// points 8% slower on one thread), and store as usual.
+bool streamsOutput(const TransformTables& tables, const FftBatch& batch) {
+  return tables.plan.spanAfter[0] <= maxSplitWorkLength && runsFromMemory(tables, batch);
+}
+
+// count doubles, with non-temporal stores from to's first 16-byte boundary on. They are weakly
+// ordered: the fence completes them before the batch can end.
+void streamOut(const double* from, double* to, int count) {
+  int j = 0;
+  if (count > 0 && reinterpret_cast<std::uintptr_t>(to) % 16 != 0) {
+    to[0] = from[0];
+    j = 1;
+  }
+  for (; j + 2 <= count; j += 2) _mm_stream_pd(to + j, _mm_loadu_pd(from + j));
+  if (j < count) to[j] = from[j];
+  _mm_sfence();
+}
+
+// One signal of a streamed batch, in a frame of its own.
+[[gnu::noinline]] void forwardSplitStreamed(const TransformTables& tables, const double* inRe,
+                                            const double* inIm, double* outRe, double* outIm) {
+  alignas(64) double room[splitWorkRoom];
+  const SplitData<double> staged = splitWork(room, {inRe, inIm, outRe, outIm});
+  forwardSplit(tables, inRe, inIm, staged.re, staged.im);
+  const int n = tables.plan.spanAfter[0];
+  streamOut(staged.re, outRe, n);
+  streamOut(staged.im, outIm, n);
+}
+#endif
+
+void forwardSplitBatch(const TransformTables& tables, const double* inRe, const double* inIm,
+                       double* outRe, double* outIm, const FftBatch& batch) {
+#if defined(__SSE2__)
+  if (streamsOutput(tables, batch)) {
+    forEachSignal(batch, tables, [&](std::ptrdiff_t at) {
+      forwardSplitStreamed(tables, inRe + at, inIm + at, outRe + at, outIm + at);
+    });
+    return;
+  }
+#endif
+  forEachSignal(batch, tables, [&](std::ptrdiff_t at) {
+    forwardSplit(tables, inRe + at, inIm + at, outRe + at, outIm + at);
+  });
+}
+
+template <bool exchanged>
+void transformInterleavedBatch(const TransformTables& tables, const double* in, double* out,
+                               const FftBatch& batch) {
+  forEachSignal(batch, tables, [&](std::ptrdiff_t at) {
+    transformInterleaved<exchanged>(tables, in + 2 * at, out + 2 * at);
+  });
+}
+
+// Storage of count elements, freed with its owner.
+template <class T>
+class OwnedArray {
+ public:
+  explicit OwnedArray(int count) : data_(new T[static_cast<std::size_t>(count)]) {}
+  OwnedArray(const OwnedArray&) = delete;
+  OwnedArray& operator=(const OwnedArray&) = delete;
+  ~OwnedArray() { delete[] data_; }
+  T* data() const { return data_; }
+
+ private:
+  T* data_;
+};
+
+// The same tables by the same steps as the per-call entry makes at every call, made once.
+class PlanTables final : public FftPlan::Tables {
+ public:
+  explicit PlanTables(std::int16_t length)
+      : Tables(length),
+        transform_(planned(length)),
+        twiddles_(2 * transform_.twiddleStart[transform_.plan.stageCount + 1]),
+        orders_(transform_.plan.spanAfter[1] + inPlaceCycleSlots(length)) {
+    const int twiddleSlots = transform_.twiddleStart[transform_.plan.stageCount + 1];
+    transform_.twiddleRe = twiddles_.data();
+    transform_.twiddleIm = twiddles_.data() + twiddleSlots;
+    transform_.blockOfSource = orders_.data();
+    fillTransformTables(transform_);
+    int* cycles = orders_.data() + transform_.plan.spanAfter[1];
+    inPlaceCycles(transform_.plan, transform_.blockOfSource, cycles);
+    transform_.inPlaceCycles = cycles;
+  }
+
+  void forward(const double* inRe, const double* inIm, double* outRe,
+               double* outIm) const noexcept override {
+    forwardSplit(transform_, inRe, inIm, outRe, outIm);
+  }
+  void forward(const double* inRe, const double* inIm, double* outRe, double* outIm,
+               const FftBatch& batch) const noexcept override {
+    forwardSplitBatch(transform_, inRe, inIm, outRe, outIm, batch);
+  }
+  void forward(const std::complex<double>* in, std::complex<double>* out) const noexcept override {
+    transformInterleaved<false>(transform_, parts(in), parts(out));
+  }
+  void inverse(const std::complex<double>* in, std::complex<double>* out) const noexcept override {
+    transformInterleaved<true>(transform_, parts(in), parts(out));
+  }
+  void forward(const std::complex<double>* in, std::complex<double>* out,
+               const FftBatch& batch) const noexcept override {
+    transformInterleavedBatch<false>(transform_, parts(in), parts(out), batch);
+  }
+  void inverse(const std::complex<double>* in, std::complex<double>* out,
+               const FftBatch& batch) const noexcept override {
+    transformInterleavedBatch<true>(transform_, parts(in), parts(out), batch);
+  }
+
+ private:
+  static TransformTables planned(std::int16_t n) {
+    TransformTables tables;
+    planTransform(tables, n);
+    return tables;
+  }
+
+  TransformTables transform_;
+  OwnedArray<double> twiddles_;  // the real parts, then the imaginary parts
+  OwnedArray<int> orders_;       // the input order, then the moves of a first pass in place
+};
+
+}  // namespace
+
+FftPlan::Tables* newPlanTables(std::int16_t n) {
+  return new PlanTables(n);
+}
+
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL

@@ -1,0 +1,14 @@
+// A plan's tables, made and run at this level of the fast engine (level.h).
+#pragma once
+
+#include <cstdint>
+
+#include "fast/level.h"
+
+namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+
+// The tables of a plan of the supported length n, for this level's Level record; may throw
+// std::bad_alloc.
+FftPlan::Tables* newPlanTables(std::int16_t n);
+
+}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
