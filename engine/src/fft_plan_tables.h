@@ -16,8 +16,8 @@ struct FftPlan::Tables {
   Tables& operator=(const Tables&) = delete;
   virtual ~Tables();
 
-  // FftPlan's forward calls of the same arguments; the split inverse is the forward transform
-  // with the parts exchanged, which FftPlan makes of these.
+  // FftPlan's calls of the same names and arguments, but for the split inverse: the forward
+  // transform with the parts exchanged, which FftPlan makes of the split forward ones.
   virtual void forward(const double* inRe, const double* inIm, double* outRe,
                        double* outIm) const noexcept = 0;
   virtual void forward(const double* inRe, const double* inIm, double* outRe, double* outIm,

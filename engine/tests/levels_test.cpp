@@ -15,11 +15,14 @@ namespace {
 
 using namespace cpu;
 
-TEST(Levels, EachRunsWhereverTheNextOneRunsAndTheLowestOnEveryProcessorOfItsKind) {
+// A build of several levels runs on every processor of its kind: x86-64's SSE2 is not a listed
+// feature, and its lowest level needs nothing more. (A build of one level is for its target.)
+TEST(Levels, EachRunsWhereverTheNextOneRunsAndTheLowestOfSeveralOnEveryProcessorOfItsKind) {
   const std::span<const Level* const> levels = builtLevels();
   ASSERT_FALSE(levels.empty());
-  // x86-64's SSE2 is not a listed feature: the lowest level needs nothing more.
-  EXPECT_EQ(levels.front()->cpuFeatures, 0u) << levels.front()->name;
+  if (levels.size() > 1) {
+    EXPECT_EQ(levels.front()->cpuFeatures, 0u) << levels.front()->name;
+  }
   for (std::size_t i = 1; i < levels.size(); ++i) {
     EXPECT_EQ(levels[i - 1]->cpuFeatures & ~levels[i]->cpuFeatures, 0u)
         << levels[i - 1]->name << " needs a feature " << levels[i]->name << " does not";
