@@ -1,8 +1,10 @@
-# kavotrem_target_options(<target>)
+# kavotrem_target_options(<target> [LEVEL <name>])
 # The compile options of every Kavotrem target, in one place. They are PRIVATE: none reaches a
 # project that links the engine, and since a target's own options come after CMAKE_CXX_FLAGS and
 # the directory's options on every compile line, none of a parent project's flags can undo them.
-# Flags a compiler does not know (the x86 ones on aarch64 or s390x) are left out.
+# Flags a compiler does not know (the x86 ones on aarch64 or s390x) are left out. With LEVEL,
+# for the object library of one level of the fast engine (kavotrem_levels): compiled for the
+# level's target instead of the build's.
 include(CheckCXXCompilerFlag)
 
 function(kavotrem_supported_flags out)
@@ -24,7 +26,7 @@ endfunction()
 # AVX-512, the products and the alternating sums of complex multiplications into vfmaddsub and
 # vfmsubadd (its add-sub pattern takes AVX-512F for an instruction set with them, -mno-fma or
 # not). The engine's kernels are written in vectors already, which the vectorizer leaves as they
-# are, so it has little to give them (docs/figures/instruction_sets.md); and the machine code is
+# are, so it has little to give them (docs/figures/vectorizer_off.md); and the machine code is
 # checked for fused instructions, whatever the flags (cmake/check_machine_code.cmake).
 kavotrem_supported_flags(kavotrem_no_fma -mno-fma -mno-fma4)
 set(kavotrem_exact_arithmetic -ffp-contract=off -fno-fast-math
@@ -52,11 +54,11 @@ set(kavotrem_x86_levels sse2:x86-64 avx2:x86-64-v3 avx512:x86-64-v4)
 set(kavotrem_levels)
 if(NOT KAVOTREM_NATIVE AND KAVOTREM_DISPATCH AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
   include(CheckCXXSourceCompiles)
+  list(JOIN kavotrem_no_fma " " no_fma)
   foreach(entry IN LISTS kavotrem_x86_levels)
     string(REPLACE ":" ";" entry "${entry}")
     list(GET entry 0 level)
     list(GET entry 1 target)
-    list(JOIN kavotrem_no_fma " " no_fma)
     set(CMAKE_REQUIRED_FLAGS "-march=${target} ${no_fma}")
     set(CMAKE_REQUIRED_INCLUDES ${PROJECT_SOURCE_DIR}/engine/src)
     set(CMAKE_REQUIRED_QUIET ON)
@@ -91,8 +93,6 @@ if(KAVOTREM_SANITIZE)
   set(kavotrem_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
-#
-# With LEVEL <name>, for one level of the fast engine: compiled for the level's target.
 function(kavotrem_target_options target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "LEVEL" "")
   set(instruction_set ${kavotrem_instruction_set})
