@@ -24,6 +24,7 @@ function(kavotrem_add_test name)
   foreach(level IN LISTS kavotrem_levels)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${arg_EVERY_LEVEL}"
                          TEST_SUFFIX ".${level}"
-                         PROPERTIES ENVIRONMENT KAVOTREM_INSTRUCTION_SET=${level})
+                         PROPERTIES ENVIRONMENT KAVOTREM_INSTRUCTION_SET=${level}
+                                    SKIP_RETURN_CODE 77)
   endforeach()
 endfunction()

@@ -1,8 +1,10 @@
 // Test programs that CTest runs once per level of the fast engine, with KAVOTREM_INSTRUCTION_SET
 // naming the level (kavotrem_add_test's EVERY_LEVEL): on a processor that has the level their
-// tests run at it, on one that lacks it they are skipped, and never do they run at another.
+// tests run at it, on one that lacks it they end at once with status 77, which CTest reports as
+// a skip, and never do they run at another level.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -21,8 +23,8 @@ class ForcedLevel : public testing::Environment {
     for (const fast::Level* level : fast::builtLevels()) {
       if (std::string_view(level->name) == forced &&
           (level->cpuFeatures & ~fast::cpu::runningFeatures()) != 0) {
-        GTEST_SKIP() << "this processor has no " << forced << " (the engine runs at "
-                     << instructionSet() << ")";
+        std::fprintf(stderr, "skipped: this processor has no %s\n", forced);
+        std::exit(77);
       }
     }
     FAIL() << fast::levelCapVariable << "=" << forced << ", but the engine runs at "
