@@ -8,6 +8,7 @@
 
 #include "fast/levels.h"
 #include "fft_plan_tables.h"
+#include "kavotrem/mixed_radix_fft.h"
 #include "stage_plan.h"
 
 namespace kavotrem {
@@ -15,6 +16,47 @@ namespace kavotrem {
 // Out of line, as everything of the rest of the engine that a level uses (fast/level.h).
 FftPlan::Tables::Tables(std::int64_t length) : n(length) {}
 FftPlan::Tables::~Tables() = default;
+
+namespace {
+
+// The largest supported length: 32760 = 2^3 * 3^2 * 5 * 7 * 13.
+constexpr std::int64_t largestSupportedLength = 32760;
+
+// For 1 <= n <= maxFftLength.
+std::int16_t largePrimeOf(std::int64_t n) {
+  std::int16_t stageRadix[planSlots];
+  const std::int16_t stageCount = factorLength(static_cast<std::int16_t>(n), stageRadix);
+  return radixAboveMaxPrime(stageRadix, stageCount);
+}
+
+// What keeps a plan from taking a length of any width, as the message of its exception ("FFT
+// length 41 has the prime factor 41, above 37"); empty for a supported length.
+std::string unsupportedLength(std::int64_t n) {
+  const std::string length = "FFT length " + std::to_string(n);
+  if (n < 1) return length + " is below 1";
+  if (n > maxFftLength) return length + " is above " + std::to_string(maxFftLength);
+  if (const std::int16_t p = largePrimeOf(n); p != 0) {
+    return length + " has the prime factor " + std::to_string(p) + ", above " +
+           std::to_string(maxPrime);
+  }
+  return {};
+}
+
+}  // namespace
+
+bool isSupportedLength(std::int64_t n) noexcept {
+  return n >= 1 && n <= maxFftLength && largePrimeOf(n) == 0;
+}
+
+std::int64_t nextSupportedLength(std::int64_t n) {
+  if (n > largestSupportedLength) {
+    throw std::invalid_argument("no supported FFT length is at least " + std::to_string(n) +
+                                ": the largest is " + std::to_string(largestSupportedLength));
+  }
+  if (n < 1) return 1;
+  while (!isSupportedLength(n)) ++n;
+  return n;
+}
 
 FftPlan::FftPlan(std::int64_t n) {
   if (const std::string problem = unsupportedLength(n); !problem.empty()) {

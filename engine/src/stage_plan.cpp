@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 #include <utility>
 
 #include "kavotrem/fft_plan.h"
@@ -115,45 +114,6 @@ std::int16_t radixAboveMaxPrime(const std::int16_t stageRadix[planSlots], std::i
     if (stageRadix[s] > maxPrime) return stageRadix[s];
   }
   return 0;
-}
-
-namespace {
-
-// The largest supported length: 32760 = 2^3 * 3^2 * 5 * 7 * 13.
-constexpr std::int64_t largestSupportedLength = 32760;
-
-// For 1 <= n <= maxFftLength.
-std::int16_t largePrimeOf(std::int64_t n) {
-  std::int16_t stageRadix[planSlots];
-  const std::int16_t stageCount = factorLength(static_cast<std::int16_t>(n), stageRadix);
-  return radixAboveMaxPrime(stageRadix, stageCount);
-}
-
-}  // namespace
-
-std::string unsupportedLength(std::int64_t n) {
-  const std::string length = "FFT length " + std::to_string(n);
-  if (n < 1) return length + " is below 1";
-  if (n > maxFftLength) return length + " is above " + std::to_string(maxFftLength);
-  if (const std::int16_t p = largePrimeOf(n); p != 0) {
-    return length + " has the prime factor " + std::to_string(p) + ", above " +
-           std::to_string(maxPrime);
-  }
-  return {};
-}
-
-bool isSupportedLength(std::int64_t n) noexcept {
-  return n >= 1 && n <= maxFftLength && largePrimeOf(n) == 0;
-}
-
-std::int64_t nextSupportedLength(std::int64_t n) {
-  if (n > largestSupportedLength) {
-    throw std::invalid_argument("no supported FFT length is at least " + std::to_string(n) +
-                                ": the largest is " + std::to_string(largestSupportedLength));
-  }
-  if (n < 1) return 1;
-  while (!isSupportedLength(n)) ++n;
-  return n;
 }
 
 }  // namespace kavotrem

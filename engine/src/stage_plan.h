@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace kavotrem {
 
@@ -35,10 +34,5 @@ void buildStagePlan(StagePlan& plan, std::int16_t n);
 // The first stage radix above maxPrime from the last stage back, or 0 if there is none: the
 // smallest prime factor above maxPrime of the length the radices were factored from.
 std::int16_t radixAboveMaxPrime(const std::int16_t stageRadix[planSlots], std::int16_t stageCount);
-
-// What keeps a plan object from taking a length of any width, as the message of its exception
-// ("FFT length 41 has the prime factor 41, above 37"); empty for a supported length. The
-// public isSupportedLength and nextSupportedLength (kavotrem/fft_plan.h) are defined beside it.
-std::string unsupportedLength(std::int64_t n);
 
 }  // namespace kavotrem

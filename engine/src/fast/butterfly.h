@@ -10,7 +10,8 @@
 #include "fast/rotation_table.h"
 #include "fast/small_radix_butterflies.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 #if defined(__AVX__)
 // radix10Kernel for two butterflies (half lanes): their sets A and B side by side in one
@@ -79,4 +80,5 @@ inline void twiddle(T& outRe, T& outIm, T xr, T xi, W tr, W ti) {
   outIm = tr * xi + ti * xr;
 }
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

@@ -5,7 +5,8 @@
 
 #include "fast/lanes.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 // Element j's real part at re[j], its imaginary part at im[j]; D is double or const double.
 template <class D>
@@ -153,4 +154,5 @@ struct SplitToData {
   }
 };
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

@@ -15,7 +15,8 @@
 #include "fast/twiddle_table.h"
 
 #if defined(__AVX__)
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 inline constexpr int decimalRadix = 10;                                   // stages 2 and 3
 inline constexpr int decimalLowCount = 10;                                // stage-2 blocks
@@ -91,5 +92,6 @@ inline void decimalLastStage(const TransformTables& tables, const SplitData<doub
   }
 }
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast
 #endif

@@ -55,7 +55,8 @@
 #include "fast/twiddle_table.h"
 #include "stage_radices.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 namespace {
 
 // Lanes are the butterflies of neighbouring source positions r..: element k of the butterfly
@@ -423,4 +424,5 @@ template void firstRadixPassInPlace(const TransformTables&, const SplitData<doub
 template void firstRadixPassInPlace(const TransformTables&, const InterleavedData<double, false>&);
 template void firstRadixPassInPlace(const TransformTables&, const InterleavedData<double, true>&);
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

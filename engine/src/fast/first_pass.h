@@ -5,7 +5,8 @@
 #include "fast/lanes.h"
 #include "fast/transform_tables.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 // Reads each butterfly straight from the input in the input order (input_order.h) and writes
 // the output, which must not overlap the input. In, Out: SplitData or InterleavedData of
@@ -18,4 +19,5 @@ int firstRadixPass(const TransformTables& tables, const In& in, const Out& out);
 template <class Data>
 void firstRadixPassInPlace(const TransformTables& tables, const Data& data);
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

@@ -11,7 +11,8 @@
 #include "fast/twiddle_table.h"
 #include "stage_radices.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 #if defined(__AVX__)
 // The last two blocks of firstTwoStages where lowCount leaves two over. Half h of a vector is
@@ -209,4 +210,5 @@ inline bool runsOddTwoStages(const TransformTables& tables) {
 template <class In>
 void oddFirstTwoStages(const TransformTables& tables, const In& in, const SplitData<double>& out);
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

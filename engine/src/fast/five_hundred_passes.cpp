@@ -11,7 +11,8 @@
 #include "fast/decimal_passes.h"
 
 #if defined(__AVX__)
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 [[gnu::flatten, gnu::noinline]] void fiveHundredPasses(const TransformTables& tables,
                                                        const SplitData<const double>& in,
@@ -24,5 +25,6 @@ namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
   decimalLastStage<radix1>(tables, out);
 }
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast
 #endif

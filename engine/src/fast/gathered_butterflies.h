@@ -16,7 +16,8 @@
 #include "fast/group_butterflies.h"
 #include "fast/lanes.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 // Spans, in elements, whose butterflies run gathered: 4 KiB of doubles.
 inline constexpr int gatherSpan = 512;
@@ -106,4 +107,5 @@ template <int R, class Data, class TwiddlesOf>
   }
 }
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

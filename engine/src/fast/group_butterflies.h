@@ -7,7 +7,8 @@
 #include "fast/lanes.h"
 #include "fast/rotation_table.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 // The twiddles of one table chunk: twiddle k at table + (k - 1) * laneCount. loadedOnce: each
 // twiddle and each element it multiplies is loaded into a register once (holdInRegisters).
@@ -94,4 +95,5 @@ inline void groupLaneButterflies(const Data& data, int span, const Twiddles& tw,
   groupLaneButterflies<R, T>(data, span, data, span, tw, firstGroup, rotation);
 }
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

@@ -30,7 +30,8 @@
 #include "fast/twiddle_table.h"
 #include "stage_radices.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 namespace {
 
 // The radix-8 and radix-10 butterflies hold each twiddle and element in one register
@@ -207,4 +208,5 @@ template void radixPass(const TransformTables&, int,
 template void radixPass(const TransformTables&, int,
                         const SplitToData<InterleavedData<double, true>>&);
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

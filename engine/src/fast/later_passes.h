@@ -5,7 +5,8 @@
 #include "fast/lanes.h"
 #include "fast/transform_tables.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 // Stage s >= 2: combines each run of stageRadix neighbouring transforms of length spanBefore
 // into one of length spanBefore * stageRadix. Data: SplitData<double>,
@@ -13,4 +14,5 @@ namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
 template <class Data>
 void radixPass(const TransformTables& tables, int stage, const Data& data);
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

@@ -12,7 +12,8 @@
 #include "fast/twiddle_table.h"
 #include "stage_radices.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 namespace {
 
 // Element k of the butterflies whose element 0 sits at offset[l] from run for lane l, element k
@@ -149,4 +150,5 @@ template void leftoverButterflies(const TransformTables&, int,
 template void leftoverButterflies(const TransformTables&, int,
                                   const SplitToData<InterleavedData<double, true>>&, int);
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

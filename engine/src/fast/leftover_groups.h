@@ -9,7 +9,8 @@
 #include "fast/lanes.h"
 #include "fast/transform_tables.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 // Whether a stage's leftover groups run across its blocks (leftoverButterflies): where it has
 // more than one block and leftover groups, none of them group 0.
@@ -26,4 +27,5 @@ inline constexpr int leftoverRunBlocks = laneCount;
 template <class Data>
 void leftoverButterflies(const TransformTables& tables, int stage, const Data& run, int blocks);
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

@@ -26,7 +26,8 @@
 #include "fast/twiddle_table.h"
 
 #if defined(__AVX__)
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 namespace {
 
 constexpr int radix = 10;
@@ -255,5 +256,6 @@ void linePairPasses(const TransformTables& tables, const SplitData<const double>
   }
 }
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast
 #endif

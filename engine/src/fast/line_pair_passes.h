@@ -7,7 +7,8 @@
 #include "fast/lanes.h"
 #include "fast/transform_tables.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 #if defined(__AVX__)
 // Whether linePairPasses runs the transform: 100 points (stages 10, 10) or 200 (2, 10, 10),
@@ -28,4 +29,5 @@ void linePairPasses(const TransformTables& tables, const SplitData<const double>
                     const SplitData<double>& out);
 #endif
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

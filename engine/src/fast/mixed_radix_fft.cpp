@@ -7,7 +7,8 @@
 #include "fast/plan_tables.h"
 #include "fast/twiddle_table.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 namespace {
 
 double entryTwiddleRe[twiddleSlots];
@@ -47,4 +48,5 @@ const Level level = {
 #undef KAVOTREM_NAME
 #undef KAVOTREM_NAME_OF
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

@@ -3,7 +3,8 @@
 #include "fast/first_two_stages.h"
 #include "stage_radices.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 template <class In>
 void oddFirstTwoStages(const TransformTables& tables, const In& in, const SplitData<double>& out) {
@@ -28,4 +29,5 @@ template void oddFirstTwoStages(const TransformTables&, const InterleavedData<co
 template void oddFirstTwoStages(const TransformTables&, const InterleavedData<const double, true>&,
                                 const SplitData<double>&);
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

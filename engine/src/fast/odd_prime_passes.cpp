@@ -19,7 +19,8 @@
 #include "fast/leftover_groups.h"
 #include "fast/twiddle_table.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 #if defined(__AVX__)
 namespace {
@@ -94,4 +95,5 @@ void oddPrimePasses(const TransformTables& tables, const SplitData<const double>
 }
 #endif
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

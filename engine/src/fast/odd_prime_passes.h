@@ -5,7 +5,8 @@
 #include "fast/lanes.h"
 #include "fast/transform_tables.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 #if defined(__AVX__)
 // Whether oddPrimePasses runs the transform: a 6545-point plan.
@@ -19,4 +20,5 @@ void oddPrimePasses(const TransformTables& tables, const SplitData<const double>
                     const SplitData<double>& out);
 #endif
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

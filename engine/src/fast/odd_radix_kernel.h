@@ -6,7 +6,8 @@
 #include "fast/level_name.h"
 #include "fast/rotation_table.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 // The n-point transform of the elements element(k, re, im) produces, into re/im[0..n-1], with
 // a rotation table filled for n. Each pair's elements are produced and folded into its sums
@@ -66,4 +67,5 @@ inline void oddRadixKernel(const Element& element, T re[n], T im[n],
   }
 }
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

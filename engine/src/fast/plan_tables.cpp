@@ -17,7 +17,8 @@
 #include "fast/mixed_radix_fft.h"
 #include "fft_plan_tables.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 namespace {
 
 const double* parts(const std::complex<double>* x) {
@@ -255,4 +256,5 @@ FftPlan::Tables* newPlanTables(std::int16_t n) {
   return new PlanTables(n);
 }
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

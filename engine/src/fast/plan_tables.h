@@ -5,10 +5,12 @@
 
 #include "fast/level.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 // The tables of a plan of the supported length n, for this level's Level record; may throw
 // std::bad_alloc.
 FftPlan::Tables* newPlanTables(std::int16_t n);
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

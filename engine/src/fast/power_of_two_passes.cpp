@@ -17,7 +17,8 @@
 #include "fast/twiddle_table.h"
 
 #if defined(__AVX__)
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 namespace {
 
 constexpr int length = 256;
@@ -172,5 +173,6 @@ inline void stagesOneAndTwo128(const TransformTables& tables, const SplitData<co
   for (int g = laneCount; g < spanBefore3; g += laneCount) stage3(g, false);
 }
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast
 #endif

@@ -6,7 +6,8 @@
 #include "fast/lanes.h"
 #include "fast/transform_tables.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 #if defined(__AVX__)
 // Whether powerOfTwoPasses runs the transform: 256 points (stages 4, 8, 8).
@@ -35,4 +36,5 @@ void powerOfTwoPasses512(const TransformTables& tables, const SplitData<const do
                          const SplitData<double>& out);
 #endif
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

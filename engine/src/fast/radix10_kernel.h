@@ -4,7 +4,8 @@
 #include "fast/small_radix_butterflies.h"
 #include "kernel_constants.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 // Good-Thomas split 10 = 2 * 5: set A takes x[2m], set B takes x[(2m + 5) mod 10]; the sum
 // and difference at position m land at outputs 6m mod 10 and (6m + 5) mod 10 of re/im[0..9].
@@ -30,4 +31,5 @@ inline void radix10Kernel(const Element& element, T re[10], T im[10]) {
   }
 }
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

@@ -4,7 +4,8 @@
 #include "fast/small_radix_butterflies.h"
 #include "kernel_constants.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 // Radix-2 decimation in time: 4-point transforms of the even and the odd elements, the odd
 // ones rotated by exp(-2pi i k/8), then one sum and one difference per output pair into
@@ -37,4 +38,5 @@ inline void radix8Kernel(const Element& element, T re[8], T im[8]) {
   }
 }
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

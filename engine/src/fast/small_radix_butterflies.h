@@ -10,7 +10,8 @@
 #include "fast/level_name.h"
 #include "kernel_constants.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 template <class T>
 [[gnu::always_inline]] inline void radix2Butterfly(T re[2], T im[2]) {
@@ -97,4 +98,5 @@ inline void radix5Block(T re[5], T im[5]) {
   im[4] = r1Im - g;
 }
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

@@ -5,7 +5,8 @@
 #include "fast/lanes.h"
 #include "fast/transform_tables.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 #if defined(__AVX__)
 // The transform from in into out for a 1000-point plan (stages 10, 10, 10), reached through
@@ -14,4 +15,5 @@ void thousandPasses(const TransformTables& tables, const SplitData<const double>
                     const SplitData<double>& out);
 #endif
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

@@ -6,7 +6,8 @@
 #include "fast/twiddle_table.h"
 #include "sine_cosine.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 namespace {
 
 // The stage's four sine and cosine values: entry 1 of its rotation table and its step rotation.
@@ -43,4 +44,5 @@ void fillTransformTables(TransformTables& tables) {
   setInputOrder(plan, tables.blockOfSource);
 }
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

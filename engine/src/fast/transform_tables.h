@@ -9,7 +9,8 @@
 #include "fast/rotation_table.h"
 #include "stage_plan.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 struct TransformTables {
   double pi = 0.0;  // atan(1.0) * 4.0
@@ -36,4 +37,5 @@ void planTransform(TransformTables& tables, std::int16_t n);
 // twiddles (twiddleStart[stageCount + 1] slots) and the input order (spanAfter[1] slots).
 void fillTransformTables(TransformTables& tables);
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

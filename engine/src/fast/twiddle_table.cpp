@@ -4,7 +4,8 @@
 
 #include "stage_radices.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 namespace {
 
 // Powers 2..R-1 of the bases of one chunk's groups: lane by lane the same
@@ -77,4 +78,5 @@ void fillTwiddleTables(const StagePlan& plan, const double stepRe[], const doubl
   }
 }
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast

@@ -11,7 +11,8 @@
 #include "kavotrem/mixed_radix_fft.h"
 #include "stage_plan.h"
 
-namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL {
+namespace kavotrem::fast {
+inline namespace KAVOTREM_FAST_LEVEL {
 
 // Room for the tables of all passes of any 16-bit length: pass s needs
 // (stageRadix[s] - 1) * spanBefore[s] = spanBefore[s + 1] - spanBefore[s] slots, less than
@@ -41,4 +42,5 @@ int layOutTwiddleTables(const StagePlan& plan, int twiddleStart[planSlots + 1]);
 void fillTwiddleTables(const StagePlan& plan, const double stepRe[], const double stepIm[],
                        const int twiddleStart[], double* tableRe, double* tableIm);
 
-}  // namespace kavotrem::fast::inline KAVOTREM_FAST_LEVEL
+}  // namespace KAVOTREM_FAST_LEVEL
+}  // namespace kavotrem::fast
