@@ -69,6 +69,66 @@ std::int64_t FftPlan::size() const noexcept {
   return tables_->n;
 }
 
+namespace {
+
+// Appends each part to text (in place of a chain of +, which GCC 12 warns about wrongly).
+template <class... Parts>
+void append(std::string& text, const Parts&... parts) {
+  (text += ... += parts);
+}
+
+void appendStages(std::string& text, int first, int last) {
+  if (first == last) {
+    append(text, "stage ", std::to_string(first));
+  } else {
+    append(text, "stages ", std::to_string(first), "-", std::to_string(last));
+  }
+}
+
+// One line per pass from the first, which runs firstStages stages by `first`.
+void appendPasses(std::string& text, const PlanSchedule& schedule, const char* first,
+                  int firstStages) {
+  text += "  ";
+  appendStages(text, 1, firstStages);
+  append(text, ": ", first, "\n");
+  for (int s = firstStages + 1; s <= schedule.plan.stageCount; ++s) {
+    text += "  ";
+    appendStages(text, s, s);
+    append(text, ": ", schedule.later[s], "\n");
+  }
+}
+
+}  // namespace
+
+std::string FftPlan::describe() const {
+  const PlanSchedule schedule = tables_->schedule();
+  const StagePlan& plan = schedule.plan;
+  std::string text;
+  append(text, std::to_string(tables_->n), " points, radices");
+  for (int s = 1; s <= plan.stageCount; ++s) append(text, " ", std::to_string(plan.stageRadix[s]));
+  append(text, ", at ", schedule.level, "\n");
+  if (schedule.splitOutOfPlace != nullptr) {
+    append(text, "split data out of place: ", schedule.splitOutOfPlace, "\n");
+    text += "split data in place or in work storage:\n";
+  } else {
+    text += "split data:\n";
+  }
+  appendPasses(text, schedule, schedule.firstToSplit, schedule.firstStagesToSplit);
+  if (schedule.splitWorkFits) {
+    text +=
+        "  the values in split work storage between the first pass and the last: in place, off "
+        "the vectors' alignment, or with the parts near each other modulo 4 KiB\n"
+        "interleaved data: as split data, in split work storage between the first pass and the "
+        "last\n";
+  } else {
+    append(text, "  in place: stage 1 ", schedule.firstInPlace, "\n");
+    text += "interleaved data:\n";
+    appendPasses(text, schedule, schedule.firstToInterleaved, schedule.firstStagesToInterleaved);
+    append(text, "  in place: stage 1 ", schedule.firstInPlace, "\n");
+  }
+  return text;
+}
+
 void FftPlan::forward(const double* inRe, const double* inIm, double* outRe,
                       double* outIm) const noexcept {
   tables_->forward(inRe, inIm, outRe, outIm);

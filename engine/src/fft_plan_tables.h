@@ -7,8 +7,24 @@
 #include <cstdint>
 
 #include "kavotrem/fft_plan.h"
+#include "stage_plan.h"
 
 namespace kavotrem {
+
+// What runs a plan's transforms, for FftPlan::describe: the names of its schedules
+// (fast/schedule.h), null where none applies.
+struct PlanSchedule {
+  const char* level = nullptr;  // the instruction-set level of the passes
+  StagePlan plan = {};
+  const char* splitOutOfPlace = nullptr;  // a whole-transform schedule, else null
+  const char* firstToSplit = nullptr;     // stage 1 into split data or split work storage
+  int firstStagesToSplit = 1;             // 2 where it runs stage 2 too
+  const char* firstToInterleaved = nullptr;
+  int firstStagesToInterleaved = 1;
+  const char* firstInPlace = nullptr;
+  const char* later[planSlots] = {};  // slot s for stage s >= 2
+  bool splitWorkFits = false;         // whether the values may go through split work storage
+};
 
 struct FftPlan::Tables {
   explicit Tables(std::int64_t length);
@@ -30,6 +46,8 @@ struct FftPlan::Tables {
                        const FftBatch& batch) const noexcept = 0;
   virtual void inverse(const std::complex<double>* in, std::complex<double>* out,
                        const FftBatch& batch) const noexcept = 0;
+
+  virtual PlanSchedule schedule() const noexcept = 0;
 
   const std::int64_t n;
 };

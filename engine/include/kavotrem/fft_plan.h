@@ -52,6 +52,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace kavotrem {
 
@@ -80,6 +81,11 @@ class FftPlan {
   explicit FftPlan(std::int64_t n);
 
   [[nodiscard]] std::int64_t size() const noexcept;
+
+  // What runs the plan's transforms, in a few lines: the stage radices, the instruction-set
+  // level, and the schedule of each pass for split and for interleaved data (as FFTW's
+  // fftw_print_plan). For reading: the wording may change from one version to the next.
+  [[nodiscard]] std::string describe() const;
 
   void forward(const double* inRe, const double* inIm, double* outRe, double* outIm) const noexcept;
   void inverse(const double* inRe, const double* inIm, double* outRe, double* outIm) const noexcept;

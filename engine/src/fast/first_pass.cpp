@@ -3,41 +3,8 @@
 // are neighbouring r, so loads are whole vectors and each butterfly's outputs are a line that
 // a transposition stores. With lowCount = spanAfter / (radix of stage 2), r = c * lowCount + low
 // where c is the digit of stage 2, which has weight 1 in b: running c innermost fills each
-// output line at once. The schedule, by the first condition that holds (4 lanes):
-//
-//   schedule                                        condition                 e.g. lengths
-//   one butterfly at a time                         spanAfter < laneCount     7, 37, 6 (2, 3)
-//   stages 1 and 2 at once, lanes = stage-2         R and stage-2 radix odd   2310, 343,
-//   blocks kept in local vectors, in a unit of      primes, R % 4 = 3         1331, 1976
-//   its own (odd_first_two_stages.cpp)              (runsOddTwoStages in
-//                                                   first_two_stages.h),
-//                                                   split output
-//   lanes; the last chunk overlaps the one before   lowCount < laneCount, or  16, 80,
-//   (radix 10 with two butterflies left over:       an odd prime R that runs  1001, 6545,
-//   half lanes instead)                             fewer chunks so           7429, 100
-//   stages 1 and 2 at once, lanes = stage-2         R = 2, 3, 5, 7 or 10,     200, 500, 1000,
-//   blocks kept in local vectors (radix 10 with     stage-2 radix 5 or 10;    2500, 3000,
-//   two blocks left over: both on half lanes)       R = 4, stage-2 radix 4    128, 1024,
-//                                                   (lowCount not a multiple
-//                                                   of 512); R = 8, stage-2   512, 640
-//                                                   radix 8 (spanAfter not a
-//                                                   multiple of 512)
-//   stages 1 and 2 at once, stage-1 outputs of      R = 4, stage-2 radix 8    256, 2048
-//   4 blocks in local storage (8, a whole line      (lowCount not a multiple
-//   of each row, where spanAfter is a multiple      of 512)
-//   of 512), stage-2 lanes across groups
-//   rows of every k copied to local storage         spanAfter a multiple of   4096
-//   (gathered_butterflies.h), r innermost           512, R = 8
-//   rows of every k and c copied to local storage   lowCount a multiple of    8192, 16384
-//   (gathered_butterflies.h), c innermost           512, R <= 8
-//   lanes, stage-2 digit innermost                  otherwise                 96, 192
-//
-// Split 100-, 128-, 200-, 256-, 500- and 1000-point transforms straight from input to output
-// (no work storage) run all their passes elsewhere (line_pair_passes.cpp,
-// power_of_two_passes.cpp, five_hundred_passes.cpp, thousand_passes.cpp), and split 6545-point
-// ones too (odd_prime_passes.cpp, the row for 6545 with constant spans); the rows above hold
-// for their other forms. Split 512-point ones
-// run this table's row for them from power_of_two_passes.cpp.
+// output line at once. Which of the schedules below runs is recorded in the tables
+// (FirstPass, schedule.h), chosen by the first-pass table of schedule.cpp.
 //
 // A plan's transform in place (out == in) cannot read one butterfly's inputs where another's
 // outputs already went: there each butterfly writes back where it read (lanes of neighbouring
@@ -52,6 +19,7 @@
 #include "fast/first_two_stages.h"
 #include "fast/gathered_butterflies.h"
 #include "fast/group_butterflies.h"
+#include "fast/schedule.h"
 #include "fast/twiddle_table.h"
 #include "stage_radices.h"
 
@@ -122,16 +90,12 @@ template <int R, class In, class Out>
 // storage, one block after the other, and stage 2 then runs on each block with its lanes across
 // the groups, loading whole vectors there and storing them straight to the output. Out of
 // place only: the last chunk may overlap the one before and writes the same bits twice.
-// Radix 4 before 8 only: it stores a third fewer vectors than firstTwoStages there (256 and
-// 2048 ran 2-3% faster), but before radix 4, 128 ran 20% and 1024 5% slower. Stage 2 holds
-// each twiddle and element in one register (TableTwiddles' loadedOnce): 2048 and 4096 ran
-// 1-3% faster.
+// Before radix 8 it stores a third fewer vectors than firstTwoStages. Stage 2 holds each
+// twiddle and element in one register (TableTwiddles' loadedOnce).
 //
 // blocks is laneCount, or twice that where spanAfter is a multiple of 4 KiB of doubles: there
 // the rows of a butterfly, k * spanAfter + r, share one cache set, so each line of them is
-// taken whole, by two neighbouring vectors of r, before it can be evicted (2048 ran 6% faster
-// with the caller's four parts 16 KiB apart; 256, whose rows do not share sets, ran 3% slower
-// with eight).
+// taken whole, by two neighbouring vectors of r, before it can be evicted.
 template <int R, int R2, int blocks, class In, class Out>
 void firstTwoStagesByGroups(const TransformTables& tables, const In& in, const Out& out) {
   static_assert(R == laneCount && blocks % laneCount == 0);
@@ -165,65 +129,6 @@ void firstTwoStagesByGroups(const TransformTables& tables, const In& in, const O
     }
     if (low == lowCount - blocks) break;
   }
-}
-
-// Whether the first pass runs stage 2 too (firstTwoStages): a radix-5 or radix-10 stage 2
-// whose groups, 2, 3, 5, 7 or 10 of them, are no whole number of chunks of lanes, so that
-// chunks would leave lanes empty, groups run one at a time or twiddles come unaligned. With
-// two lanes, 10 groups make whole chunks and that stage runs faster on its own; 2 groups do
-// too, but a radix-2 first pass on its own is slower than both stages together.
-//
-// And radix 4 before radix 4 or 8, radix 8 before radix 8: each lane's block of 16, 32 or 64
-// elements stays in local vectors between the stages, where stage 2 on its own would load and
-// store it once more (512 ran 10% faster).
-constexpr bool runsTwoStages(int radix, int nextRadix) {
-  return ((nextRadix == 10 || nextRadix == 5) &&
-          (radix == 2 || radix == 3 || radix == 5 || radix == 7 || radix == 10) &&
-          (radix % laneCount != 0 || radix == 2)) ||
-         (radix == 4 && (nextRadix == 4 || nextRadix == 8)) || (radix == 8 && nextRadix == 8);
-}
-
-// firstTwoStages for the stage-2 radices runsTwoStages admits after R; false for any other.
-template <int R, class In, class Out>
-bool runTwoStages(const TransformTables& tables, int nextRadix, const In& in, const Out& out) {
-  // Radix 4 and 8 not where the rows of a chunk share one cache set (gatheredFirstPass): 8192
-  // and 16384 ran 15% slower.
-  if constexpr (runsTwoStages(R, 4)) {
-    if (nextRadix == 4 && tables.plan.spanAfter[1] / 4 % gatherSpan != 0) {
-      firstTwoStages<R, 4>(tables, in, out);
-      return true;
-    }
-  }
-  // Radix 8 before 8 not where gatheredRowsFirstPass takes stage 1: 4096 ran 5% slower fused.
-  if constexpr (runsTwoStages(R, 8)) {
-    const int spanAfter = tables.plan.spanAfter[1];
-    if (nextRadix == 8 && spanAfter / 8 % gatherSpan != 0 &&
-        (R != 8 || spanAfter % gatherSpan != 0)) {
-      if constexpr (R == laneCount) {
-        if (spanAfter % gatherSpan == 0) {
-          firstTwoStagesByGroups<R, 8, 2 * laneCount>(tables, in, out);
-        } else {
-          firstTwoStagesByGroups<R, 8, laneCount>(tables, in, out);
-        }
-      } else {
-        firstTwoStages<R, 8>(tables, in, out);
-      }
-      return true;
-    }
-  }
-  if constexpr (runsTwoStages(R, 5)) {
-    if (nextRadix == 5) {
-      firstTwoStages<R, 5>(tables, in, out);
-      return true;
-    }
-  }
-  if constexpr (runsTwoStages(R, 10)) {
-    if (nextRadix == 10) {
-      firstTwoStages<R, 10>(tables, in, out);
-      return true;
-    }
-  }
-  return false;
 }
 
 // When spanAfter is a multiple of 4 KiB of doubles, the R inputs of a butterfly, k * spanAfter
@@ -281,59 +186,26 @@ template <int R, class In, class Out>
   overlappingChunks<R>(tables, in, out);
 }
 
+// Two radix-10 butterflies left over take half lanes, whose 5-point blocks share one vector
+// (butterfly.h), instead of an overlapping chunk.
 template <int R, class In, class Out>
-int firstRadixPassOf(const TransformTables& tables, const In& in, const Out& out) {
+void halfLanesTail(const TransformTables& tables, const In& in, const Out& out) {
+  const int spanAfter = tables.plan.spanAfter[1];
+  int r = 0;
+  for (; r + laneCount <= spanAfter; r += laneCount) {
+    firstStageButterflies<R, Lanes>(tables, r, in, out);
+  }
+  firstStageButterflies<R, HalfLanes>(tables, r, in, out);
+}
+
+// Lanes of neighbouring r with the stage-2 digit c innermost, which fills each output line at
+// once. Out of place, so the last chunk of every digit may overlap the one before: those
+// butterflies are computed twice from the same input and write the same bits twice.
+template <int R, class In, class Out>
+void digitInnermost(const TransformTables& tables, const In& in, const Out& out) {
   const StagePlan& plan = tables.plan;
-  const int spanAfter = plan.spanAfter[1];
-  const int nextRadix = plan.stageCount >= 2 ? plan.stageRadix[2] : 1;
-  const int lowCount = spanAfter / nextRadix;
-  if (spanAfter < laneCount) {
-    for (int r = 0; r < spanAfter; ++r) firstStageButterflies<R, double>(tables, r, in, out);
-    return 1;
-  }
-  // Out of place, so the last chunk may overlap the one before: those butterflies are
-  // computed twice from the same input and write the same bits twice. The odd-radix kernels
-  // cost so much per butterfly that they take this order too wherever it runs fewer chunks
-  // than the stage-2 digit innermost, whose last chunk of every digit overlaps.
-  const auto chunksOf = [](int count) { return (count + laneCount - 1) / laneCount; };
-  constexpr bool oddRadix = !hasOwnKernel(R);
-  const bool fewerChunks = oddRadix && chunksOf(spanAfter) < nextRadix * chunksOf(lowCount);
-  if (lowCount < laneCount || fewerChunks) {
-    // Two radix-10 butterflies left over take half lanes, whose 5-point blocks share one
-    // vector (butterfly.h), instead of an overlapping chunk.
-    if constexpr (R == 10 && laneCount == 4) {
-      if (spanAfter % laneCount == 2) {
-        int r = 0;
-        for (; r + laneCount <= spanAfter; r += laneCount) {
-          firstStageButterflies<R, Lanes>(tables, r, in, out);
-        }
-        firstStageButterflies<R, HalfLanes>(tables, r, in, out);
-        return 1;
-      }
-    }
-    if constexpr (!hasOwnKernel(R)) {
-      overlappingChunksPass<R>(tables, in, out);
-    } else {
-      overlappingChunks<R>(tables, in, out);
-    }
-    return 1;
-  }
-  if (plan.stageCount >= 3 && runTwoStages<R>(tables, nextRadix, in, out)) return 2;
-  // Every row of a chunk, k * spanAfter + c * lowCount, in one cache set. Radices up to 8
-  // only: with a gathered copy of the radix-10 kernel beside it, GCC 12 compiled the plain
-  // radix-10 loop below into one that made 10000 15% slower.
-  if constexpr (R == 8) {
-    if (spanAfter % gatherSpan == 0) {
-      gatheredRowsFirstPass<R>(tables, in, out);
-      return 1;
-    }
-  }
-  if constexpr (R <= 8) {
-    if (lowCount % gatherSpan == 0) {
-      gatheredFirstPass<R>(tables, gatherColumns(R * nextRadix), in, out);
-      return 1;
-    }
-  }
+  const int nextRadix = plan.stageRadix[2];
+  const int lowCount = plan.spanAfter[1] / nextRadix;
   for (int low = 0;; low += laneCount) {
     if (low > lowCount - laneCount) low = lowCount - laneCount;
     for (int c = 0; c < nextRadix; ++c) {
@@ -341,7 +213,83 @@ int firstRadixPassOf(const TransformTables& tables, const In& in, const Out& out
     }
     if (low == lowCount - laneCount) break;
   }
-  return 1;
+}
+
+// firstTwoStages<R, R2> for stage 2's radix, among those the schedule table fuses after R.
+template <int R, class In, class Out>
+void twoStages(const TransformTables& tables, const In& in, const Out& out) {
+  const bool known = withStageRadix(tables.plan.stageRadix[2], [&](auto r2) {
+    constexpr int R2 = decltype(r2)::value;
+    if constexpr (fusesTwoStages(R, R2)) {
+      firstTwoStages<R, R2>(tables, in, out);
+    } else {
+      std::abort();
+    }
+  });
+  if (!known) std::abort();
+}
+
+// Stage 1 of radix R by the recorded schedule (schedule.h); the table admits each schedule only
+// for the radices it is compiled for here.
+template <int R, class In, class Out>
+void firstRadixPassOf(const TransformTables& tables, FirstPass schedule, const In& in,
+                      const Out& out) {
+  const int spanAfter = tables.plan.spanAfter[1];
+  switch (schedule) {
+    case FirstPass::oneAtATime:
+      for (int r = 0; r < spanAfter; ++r) firstStageButterflies<R, double>(tables, r, in, out);
+      return;
+    case FirstPass::halfLanesTail:
+      if constexpr (R == 10 && laneCount == 4) {
+        halfLanesTail<R>(tables, in, out);
+        return;
+      }
+      break;
+    case FirstPass::overlappingChunks:
+      if constexpr (!hasOwnKernel(R)) {
+        overlappingChunksPass<R>(tables, in, out);
+      } else {
+        overlappingChunks<R>(tables, in, out);
+      }
+      return;
+    case FirstPass::twoStagesByGroups:
+      if constexpr (R == laneCount) {
+        firstTwoStagesByGroups<R, 8, laneCount>(tables, in, out);
+        return;
+      }
+      break;
+    case FirstPass::twoStagesByWideGroups:
+      if constexpr (R == laneCount) {
+        firstTwoStagesByGroups<R, 8, 2 * laneCount>(tables, in, out);
+        return;
+      }
+      break;
+    case FirstPass::twoStages:
+      if constexpr (fusesTwoStages(R, 4) || fusesTwoStages(R, 5) || fusesTwoStages(R, 8) ||
+                    fusesTwoStages(R, 10)) {
+        twoStages<R>(tables, in, out);
+        return;
+      }
+      break;
+    case FirstPass::gatheredRows:
+      if constexpr (R == 8) {
+        gatheredRowsFirstPass<R>(tables, in, out);
+        return;
+      }
+      break;
+    case FirstPass::gatheredDigits:
+      if constexpr (R <= 8) {
+        gatheredFirstPass<R>(tables, gatherColumns(R * tables.plan.stageRadix[2]), in, out);
+        return;
+      }
+      break;
+    case FirstPass::digitInnermost:
+      digitInnermost<R>(tables, in, out);
+      return;
+    case FirstPass::oddTwoStages:
+      break;
+  }
+  std::abort();
 }
 
 // In place: each butterfly writes its outputs back where it read its inputs (lanes are
@@ -352,7 +300,8 @@ void firstRadixPassInPlaceOf(const TransformTables& tables, const Data& data) {
   const int spanAfter = tables.plan.spanAfter[1];
   const RotationTable& rotation = tables.rotation[1];
   int r = 0;
-  if (spanAfter % gatherSpan == 0 && partsShareCacheSets(data)) {
+  if (tables.schedule.firstInPlace == FirstPassInPlace::lanesOrGatheredInPlace &&
+      partsShareCacheSets(data)) {
     gatheredGroupButterflies<R>(
         data, spanAfter, [](int) { return NoTwiddles{}; }, false, rotation);
     r = spanAfter;
@@ -388,18 +337,20 @@ void firstRadixPassInPlaceOf(const TransformTables& tables, const Data& data) {
 
 template <class In, class Out>
 int firstRadixPass(const TransformTables& tables, const In& in, const Out& out) {
-  if constexpr (std::is_same_v<Out, SplitData<double>>) {
-    if (runsOddTwoStages(tables)) {
+  constexpr bool splitOutput = std::is_same_v<Out, SplitData<double>>;
+  const FirstPass schedule =
+      splitOutput ? tables.schedule.firstToSplit : tables.schedule.firstToInterleaved;
+  if constexpr (splitOutput) {
+    if (schedule == FirstPass::oddTwoStages) {
       oddFirstTwoStages(tables, in, out);
       return 2;
     }
   }
-  int stages = 0;
   const bool known = withStageRadix(tables.plan.stageRadix[1], [&](auto r) {
-    stages = firstRadixPassOf<decltype(r)::value>(tables, in, out);
+    firstRadixPassOf<decltype(r)::value>(tables, schedule, in, out);
   });
   if (!known) std::abort();
-  return stages;
+  return stagesOf(schedule);
 }
 
 template <class Data>

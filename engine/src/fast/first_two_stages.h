@@ -22,15 +22,13 @@ inline namespace KAVOTREM_FAST_LEVEL {
 // stage 2 go straight to its block. A last stage-1 butterfly without a neighbour (R2 = 5)
 // takes half lanes, one per block.
 //
-// knownSpanAfter: stage 1's spanAfter as a constant, for a caller whose input parts sit on
-// the vector alignment (0: the plan's, for input anywhere). In and out by value: through
-// references, GCC 12 loaded out's pointers again after every store, which might have changed
-// them.
-template <int R, int R2, int knownSpanAfter = 0, class In, class Out>
+// In and out by value: through references, GCC 12 loaded out's pointers again after every
+// store, which might have changed them.
+template <int R, int R2, class In, class Out>
 [[gnu::flatten, gnu::noinline]] void lastTwoBlocks(const TransformTables& tables, int low,
                                                    const In in, const Out out) {
   static_assert(R % 2 == 0, "stage 2's groups in pairs");
-  const int spanAfter = knownSpanAfter != 0 ? knownSpanAfter : tables.plan.spanAfter[1];
+  const int spanAfter = tables.plan.spanAfter[1];
   const int lowCount = spanAfter / R2;
   const double* tableRe = tables.twiddleRe + tables.twiddleStart[2];
   const double* tableIm = tables.twiddleIm + tables.twiddleStart[2];
@@ -41,16 +39,6 @@ template <int R, int R2, int knownSpanAfter = 0, class In, class Out>
       const int j = k * spanAfter + c * lowCount + low;
       if constexpr (std::is_same_v<T, HalfLanes>) {
         in.load(j, re, im);
-      } else if constexpr (knownSpanAfter != 0) {
-        // Both pairs (j even, so 16-byte aligned) into both halves by broadcast loads, then
-        // one shuffle within the halves: of the half loads' shuffle below, GCC 12 makes two
-        // lane-crossing permutations and a shuffle.
-        const auto pairs = [&](const double* p) {
-          return Lanes{__builtin_shufflevector(loadedIntoBothHalves(p),
-                                               loadedIntoBothHalves(p + lowCount), 0, 4, 3, 7)};
-        };
-        re = pairs(in.re + j);
-        im = pairs(in.im + j);
       } else {
         HalfLanes re0, im0, re1, im1;
         in.load(j, re0, im0);
@@ -127,8 +115,7 @@ template <int R, int R2, class In, class Out>
   const double* tableRe = tables.twiddleRe + tables.twiddleStart[2];
   const double* tableIm = tables.twiddleIm + tables.twiddleStart[2];
   Lanes blockRe[n2], blockIm[n2];  // element c * R + k of every lane's block
-  // The last two blocks in lastTwoBlocks. Radix 10 only: after radix 2 or 5 (200, 500) they
-  // ran no faster there than in an overlapping chunk (500 a few per cent slower).
+  // The last two blocks in lastTwoBlocks; radix 10 only (docs/performance-notes.md).
   bool twoLeft = false;
 #if defined(__AVX__)
   if constexpr (R == 10) twoLeft = lowCount % laneCount == 2;
@@ -171,40 +158,8 @@ template <int R, int R2, class In, class Out>
 #endif
 }
 
-// Stages 1 and 2 of two odd primes at once (oddFirstTwoStages), where stage 1's radix R leaves
-// three of stage 2's R groups past its last chunk: the later pass would run them on half lanes
-// and alone, and load and store every element once more. Where it leaves one (R = 13, 17), the
-// later pass was as fast or faster (6545, 1001 2-15% slower fused). Lanes are stage-2 blocks,
-// lowCount of them, and the last chunk may overlap the one before: at most a seventh of the
-// blocks computed twice (910, 1190, 1610 with 12 for 10 ran 11% slower). A block's
-// n2 = R * R2 elements in local vectors stay within 16 KiB, half of L1. Measured fused,
-// averaged over stack placements: 2310 (11 * 7) 12% faster, 343 (7 * 7) 21%, 1331 20%,
-// 1976 (19 * 13) 25%.
-inline constexpr int maxOddTwoStageBlock = 256;
-
-// A radix of the odd-radix kernel (!hasOwnKernel), as a function of the level (level.h).
-constexpr bool isOddPrimeRadix(int radix) {
-  for (const int p : oddPrimeRadices) {
-    if (p == radix) return true;
-  }
-  return false;
-}
-
-constexpr bool runsOddTwoStages(int radix, int nextRadix) {
-  return isOddPrimeRadix(radix) && isOddPrimeRadix(nextRadix) && radix % laneCount == 3 &&
-         radix * nextRadix <= maxOddTwoStageBlock;
-}
-
-inline bool runsOddTwoStages(const TransformTables& tables) {
-  const StagePlan& plan = tables.plan;
-  const int lowCount = plan.spanAfter[2];
-  const int computed = (lowCount + laneCount - 1) / laneCount * laneCount;
-  return plan.stageCount >= 3 && lowCount >= laneCount && 7 * (computed - lowCount) <= lowCount &&
-         runsOddTwoStages(plan.stageRadix[1], plan.stageRadix[2]);
-}
-
-// firstTwoStages for the odd primes of stages 1 and 2, where runsOddTwoStages(tables). In its
-// own unit: beside the first pass's kernels, GCC 12's inlining budget for that unit would lay
+// firstTwoStages for the odd primes of stages 1 and 2 (FirstPass::oddTwoStages). In its own
+// unit: beside the first pass's kernels, GCC 12's inlining budget for that unit would lay
 // them out anew. In: split or interleaved input; the output is split (work storage for an
 // interleaved transform).
 template <class In>

@@ -65,8 +65,7 @@ constexpr int gatherColumns(int rows) {
 // g + k * span (k = 0..R-1). twiddlesOf(g) gives the twiddles of the lanes from g on, for
 // groupLaneButterflies; firstGroup: lane 0 is group 0. span is a multiple of gatherSpan.
 // The last pass from split work storage (SplitToData), whose parts never share sets, reads its
-// elements where they are: only its results go through local storage, and the copy in is saved
-// (the last radix-8 pass at 4096 and 8192 ran 15% faster).
+// elements where they are: only its results go through local storage, and the copy in is saved.
 template <int R, class Data, class TwiddlesOf>
 [[gnu::noinline]] void gatheredGroupButterflies(const Data& data, int span,
                                                 const TwiddlesOf& twiddlesOf, bool firstGroup,

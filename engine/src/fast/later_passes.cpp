@@ -1,24 +1,8 @@
 // Stages s >= 2, in place: in each block of n = spanBefore * R elements, the butterfly of group
 // g reads elements g + k * spanBefore (k = 0..R-1) and multiplies element k >= 1 of group g >= 1
 // by its twiddle from the stage's table. Lanes are neighbouring groups of one block, whose
-// elements and twiddles are consecutive. The schedule, by the first condition that holds:
-//
-//   schedule                                         condition                  e.g. lengths
-//   lanes: groups 0 and 1 of two neighbouring        spanBefore = 2, 4 lanes    200, 2000
-//   blocks (then as below for an odd last block)
-//   one chunk of groups per block, its twiddles      spanBefore = laneCount     16, 32, 16384
-//   held in registers for all blocks
-//   chunks of groups copied to local storage and    spanBefore a multiple of   4096, 8192
-//   back (gathered_butterflies.h); a last pass       512, parts near each other
-//   from work storage copies only its results        modulo 4 KiB
-//   chunks of laneCount groups; the groups past     an odd-prime radix,        1001, 6545,
-//   them in lanes across runs of laneCount blocks   several blocks             7429
-//   (leftover_groups.h)
-//   chunks of laneCount groups, then half lanes,     otherwise                  100, 1000, 8192
-//   then one group at a time
-//
-// Split 6545-point transforms straight from input to output run these rows with every span a
-// constant elsewhere (odd_prime_passes.cpp).
+// elements and twiddles are consecutive. Which of the schedules below runs is recorded in the
+// tables (LaterPass, schedule.h), chosen by the later-pass table of schedule.cpp.
 #include "fast/later_passes.h"
 
 #include <cstdlib>
@@ -27,6 +11,7 @@
 #include "fast/gathered_butterflies.h"
 #include "fast/group_butterflies.h"
 #include "fast/leftover_groups.h"
+#include "fast/schedule.h"
 #include "fast/twiddle_table.h"
 #include "stage_radices.h"
 
@@ -35,8 +20,8 @@ inline namespace KAVOTREM_FAST_LEVEL {
 namespace {
 
 // The radix-8 and radix-10 butterflies hold each twiddle and element in one register
-// (TableTwiddles' loadedOnce), where their loads would otherwise bound them: 1024, 2000 and 4096
-// ran 5-7% faster so, 2048, 5000 and 8192 2-3% (AVX). The odd-radix kernel gained nothing.
+// (TableTwiddles' loadedOnce), where their loads would otherwise bound them; the odd-radix
+// kernel gains nothing from it.
 #if defined(__AVX__)
 template <int R>
 inline constexpr bool holdsTwiddles = R == 8 || R == 10;
@@ -135,43 +120,16 @@ template <int R, class Data>
   }
 }
 
+// Chunks of laneCount groups per block from block start on, then half lanes, then one group at
+// a time.
 template <int R, class Data>
-void radixPassOf(const TransformTables& tables, int stage, const Data& data) {
+void chunksPass(const TransformTables& tables, int stage, const Data& data, int start) {
   const RotationTable& rotation = tables.rotation[stage];
   const double* tableRe = tables.twiddleRe + tables.twiddleStart[stage];
   const double* tableIm = tables.twiddleIm + tables.twiddleStart[stage];
   const int spanBefore = tables.plan.spanBefore[stage];
   const int n = spanBefore * R;
   const int end = n * tables.plan.spanAfter[stage];
-
-  int start = 0;
-#if defined(__AVX__)
-  if (spanBefore == 2) start = groupPairPass<R>(tables, stage, data);
-#endif
-  if (spanBefore == laneCount) {
-    // One chunk of groups per block, lane 0 group 0: the same twiddles for every block.
-    const HeldTwiddles<R> tw(tableRe, tableIm);
-    for (; start < end; start += n) {
-      groupLaneButterflies<R, Lanes>(data.at(start), laneCount, tw, true, rotation);
-    }
-    return;
-  }
-  if (spanBefore % gatherSpan == 0 && partsShareCacheSets(data)) {
-    const auto twiddlesOf = [&](int g) {
-      const int t = twiddleChunkStart(g, R);
-      return TableTwiddles<Lanes>{tableRe + t, tableIm + t};
-    };
-    for (; start < end; start += n) {
-      gatheredGroupButterflies<R>(data.at(start), spanBefore, twiddlesOf, true, rotation);
-    }
-    return;
-  }
-  if constexpr (!hasOwnKernel(R)) {
-    if (leftoversApart(spanBefore, tables.plan.spanAfter[stage])) {
-      apartLeftoversPass<R>(tables, stage, data);
-      return;
-    }
-  }
   for (; start < end; start += n) {
     const Data block = data.at(start);
     int g = wholeChunks<R>(block, spanBefore, tableRe, tableIm, rotation);
@@ -187,6 +145,58 @@ void radixPassOf(const TransformTables& tables, int stage, const Data& data) {
                                   rotation);
     }
   }
+}
+
+// Stage `stage` of radix R by the recorded schedule (schedule.h).
+template <int R, class Data>
+void radixPassOf(const TransformTables& tables, int stage, const Data& data) {
+  const RotationTable& rotation = tables.rotation[stage];
+  const double* tableRe = tables.twiddleRe + tables.twiddleStart[stage];
+  const double* tableIm = tables.twiddleIm + tables.twiddleStart[stage];
+  const int spanBefore = tables.plan.spanBefore[stage];
+  const int n = spanBefore * R;
+  const int end = n * tables.plan.spanAfter[stage];
+  switch (tables.schedule.later[stage]) {
+    case LaterPass::groupPairs:
+#if defined(__AVX__)
+      // The blocks past the last pair, if any, by chunks.
+      chunksPass<R>(tables, stage, data, groupPairPass<R>(tables, stage, data));
+      return;
+#else
+      break;
+#endif
+    case LaterPass::heldTwiddles: {
+      // One chunk of groups per block, lane 0 group 0: the same twiddles for every block.
+      const HeldTwiddles<R> tw(tableRe, tableIm);
+      for (int start = 0; start < end; start += n) {
+        groupLaneButterflies<R, Lanes>(data.at(start), laneCount, tw, true, rotation);
+      }
+      return;
+    }
+    case LaterPass::chunksOrGathered:
+      if (partsShareCacheSets(data)) {
+        const auto twiddlesOf = [&](int g) {
+          const int t = twiddleChunkStart(g, R);
+          return TableTwiddles<Lanes>{tableRe + t, tableIm + t};
+        };
+        for (int start = 0; start < end; start += n) {
+          gatheredGroupButterflies<R>(data.at(start), spanBefore, twiddlesOf, true, rotation);
+        }
+        return;
+      }
+      chunksPass<R>(tables, stage, data, 0);
+      return;
+    case LaterPass::leftoversApart:
+      if constexpr (!hasOwnKernel(R)) {
+        apartLeftoversPass<R>(tables, stage, data);
+        return;
+      }
+      break;
+    case LaterPass::chunks:
+      chunksPass<R>(tables, stage, data, 0);
+      return;
+  }
+  std::abort();
 }
 
 }  // namespace

@@ -12,12 +12,6 @@
 namespace kavotrem::fast {
 inline namespace KAVOTREM_FAST_LEVEL {
 
-// Whether a stage's leftover groups run across its blocks (leftoverButterflies): where it has
-// more than one block and leftover groups, none of them group 0.
-inline bool leftoversApart(int spanBefore, int blockCount) {
-  return spanBefore > laneCount && spanBefore % laneCount != 0 && blockCount > 1;
-}
-
 // The blocks whose leftover groups leftoverButterflies takes at once, at most.
 inline constexpr int leftoverRunBlocks = laneCount;
 

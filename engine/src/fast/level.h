@@ -21,6 +21,13 @@
 
 namespace kavotrem::fast {
 
+// A schedule of the level's tables (schedule.h): its kind ("first", "first in place", "later"
+// or "whole") and its name, as FftPlan::describe gives it.
+struct ScheduleName {
+  const char* kind;
+  const char* name;
+};
+
 struct Level {
   const char* name;           // the level's namespace
   std::uint32_t cpuFeatures;  // the processor features its code may use (cpu_features.h)
@@ -30,6 +37,8 @@ struct Level {
   // The tables of a plan of the supported length n, which this level's passes run; may throw
   // std::bad_alloc.
   FftPlan::Tables* (*newPlanTables)(std::int16_t n);
+  // Every schedule the level's tables may choose, ending with a null name.
+  const ScheduleName* (*scheduleNames)();
 };
 
 inline namespace KAVOTREM_FAST_LEVEL {

@@ -5,9 +5,8 @@
 // all of whose outputs must be at hand first. Here the pass before the last only interleaves
 // neighbouring outputs within each 128-bit half and stores the vectors whole to local storage,
 // where every 16 bytes hold two neighbouring outputs of one line ("a pair"); the last pass then
-// loads the two halves of each vector from two pairs and writes the output. With every span a
-// constant, 100 ran about 18% and 200 about 8% faster than in the general passes, with a
-// quarter and a sixth fewer instructions.
+// loads the two halves of each vector from two pairs and writes the output, with every span a
+// constant.
 //
 // Local layout (lineAt): line b's pair of outputs j, j + 1 (j even) at
 //   (b / 4) * 4 * length + (j / 2) * 8 + laneOffset[b % 4],
@@ -20,9 +19,7 @@
 #include "fast/line_pair_passes.h"
 
 #include "fast/butterfly.h"
-#include "fast/five_hundred_passes.h"
 #include "fast/group_butterflies.h"
-#include "fast/thousand_passes.h"
 #include "fast/twiddle_table.h"
 
 #if defined(__AVX__)
@@ -127,17 +124,13 @@ struct PairColumns {
 // Stages 1 and 2 of 200 = 2 * 10 * 10 for stage-2 blocks low.. (one per lane, each a line of 20
 // outputs), into the local layout: stage-1 butterfly k of a block runs where a group of stage 2
 // takes its element k, and each group computes only the output it takes (group 0 the sum, group
-// 1 the difference), from the inputs loaded again. Stage 1's outputs are never stored (200 ran
-// 7% faster than with all of stage 1 first, as in the first pass's firstTwoStages), and nothing
-// is kept through group 0's butterfly: the ten outputs 1 once kept for group 1 were spilled, a
-// store and a load each, where loading the inputs again costs no store (200 ran about 12%
-// faster).
+// 1 the difference), from the inputs loaded again. Stage 1's outputs are never stored, and
+// nothing is kept through group 0's butterfly: the ten outputs 1 kept for group 1 would be
+// spilled, a store and a load each, where loading the inputs again costs no store.
 //
-// Not inlined, so that both chunks of blocks run one copy of this code: the transform's code is
-// then 8.6 KiB instead of 11.4 KiB of straight-line code, more than the core's cache of decoded
-// instructions holds: its speed then hung on where the code sat. Inlined twice, 200 took 1.15
-// times FFTW's time at four of five code places and 1.45 at the fifth, where the benchmarks had
-// it; not inlined, about 1.2 at all five, with 7% more instructions.
+// Not inlined, so that both chunks of blocks run one copy of this code: inlined twice, the
+// straight-line code is more than the core's cache of decoded instructions holds, and its
+// speed hangs on where the code sits.
 [[gnu::noinline]] void twoHundredPointsBlocks(const TransformTables& tables,
                                               const SplitData<const double>& in, int low,
                                               double* localRe, double* localIm) {
@@ -182,9 +175,8 @@ struct PairColumns {
 // group 0, block 9 group 1: each half of every input vector holds element k of both blocks, so
 // the stage-1 butterfly gives both outputs in both halves, and one shuffle picks each block's
 // two. Output j of the radix-10 butterfly is then a pair of each line, and no block is
-// transformed twice (the chunk of blocks 6..9 did 6 and 7 again: 200 ran 6% faster without).
-// Each pair is stored as a half: the last pass soon loads them as halves, and with line 9
-// beside line 8, stored whole, 200 ran about 10% slower.
+// transformed twice (as an overlapping chunk of blocks 6..9 would do 6 and 7). Each pair is
+// stored as a half: the last pass soon loads them as halves.
 void twoHundredPointsLastBlocks(const TransformTables& tables, const SplitData<const double>& in,
                                 double* localRe, double* localIm) {
   constexpr int spanAfter = 100, lowCount = 10, length = 2 * radix;
@@ -241,18 +233,10 @@ void twoHundredPointsLastBlocks(const TransformTables& tables, const SplitData<c
 
 void linePairPasses(const TransformTables& tables, const SplitData<const double>& in,
                     const SplitData<double>& out) {
-  switch (tables.plan.spanAfter[0]) {
-    case 100:
-      hundredPoints(tables, in, out);
-      break;
-    case 200:
-      twoHundredPoints(tables, in, out);
-      break;
-    case 500:
-      fiveHundredPasses(tables, in, out);
-      break;
-    default:
-      thousandPasses(tables, in, out);
+  if (tables.plan.stageCount == 2) {
+    hundredPoints(tables, in, out);
+  } else {
+    twoHundredPoints(tables, in, out);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "fast/input_order.h"
 #include "fast/level.h"
 #include "fast/plan_tables.h"
+#include "fast/schedule.h"
 #include "fast/twiddle_table.h"
 
 namespace kavotrem::fast {
@@ -43,6 +44,7 @@ const Level level = {
     .cpuFeatures = cpu::targetFeatures,
     .mixedRadixFft = entryTransform,
     .newPlanTables = newPlanTables,
+    .scheduleNames = scheduleNames,
 };
 
 #undef KAVOTREM_NAME

@@ -18,16 +18,11 @@
 //   (whose later pass would leave groups past its last chunk), the first pass runs it too,
 //   on local vectors whose lanes are neighbouring stage-2 blocks, and writes each block by
 //   transpositions.
-// - Split 100- and 200-point transforms run their passes on their own (line_pair_passes.cpp):
-//   the pass before the last keeps its outputs in local storage, interleaved in pairs, from
-//   which the last pass loads its vectors by halves instead of through transpositions. Split
-//   128- and 256-point transforms too (power_of_two_passes.cpp): stage 2's outputs stay in
-//   local storage for the last pass, and every span is a constant; split 512-point ones run
-//   the first pass's two fused stages and then a last pass with constant spans there. Split
-//   500- and 1000-point transforms run the general schedule with every span a constant
-//   (decimal_passes.h; five_hundred_passes.cpp, thousand_passes.cpp), and so do split
-//   6545-point ones (odd_prime_passes.cpp), whose later passes hold each twiddle in a register
-//   once loaded.
+// - Which code runs each pass is chosen once from the stage plan's shape and recorded in the
+//   tables (schedule.h). Split transforms of stages 10, 10 and 2, 10, 10 run their passes on
+//   their own (line_pair_passes.cpp): the pass before the last keeps its outputs in local
+//   storage, interleaved in pairs, from which the last pass loads its vectors by halves
+//   instead of through transpositions.
 // - Before the first butterfly, every pass makes its four sine/cosine calls, all passes' calls
 //   first. Then come the recurrences: the rotation tables the
 //   kernels read (entries beyond 1 are not stored for the radices whose kernels never read
@@ -61,8 +56,6 @@
 #include "fast/lanes.h"
 #include "fast/later_passes.h"
 #include "fast/line_pair_passes.h"
-#include "fast/odd_prime_passes.h"
-#include "fast/power_of_two_passes.h"
 #include "fast/transform_tables.h"
 
 namespace kavotrem::fast {
@@ -75,24 +68,8 @@ void runPasses(const TransformTables& tables, const In& in, const Out& out) {
 #if defined(__AVX__)
   if constexpr (std::is_same_v<In, SplitData<const double>> &&
                 std::is_same_v<Out, SplitData<double>>) {
-    if (runsLinePairPasses(tables.plan)) {
+    if (tables.schedule.splitOutOfPlace == WholeTransform::linePairs) {
       linePairPasses(tables, in, out);
-      return;
-    }
-    if (runsPowerOfTwoPasses(tables.plan)) {
-      powerOfTwoPasses(tables, in, out);
-      return;
-    }
-    if (runsPowerOfTwoPasses128(tables.plan)) {
-      powerOfTwoPasses128(tables, in, out);
-      return;
-    }
-    if (runsPowerOfTwoPasses512(tables.plan)) {
-      powerOfTwoPasses512(tables, in, out);
-      return;
-    }
-    if (runsOddPrimePasses(tables.plan)) {
-      oddPrimePasses(tables, in, out);
       return;
     }
   }
@@ -126,7 +103,7 @@ inline constexpr int splitWorkRoom = splitWorkSize + splitWorkShiftRoom;
 // and to the caller's arrays that start at `parts`. The first pass loads from the caller's
 // arrays while it stores to work, the last loads from work while it stores to the caller's:
 // where a part of work sits within a few lines of one of them modulo 4 KiB, loads wait for
-// stores to the same cache sets they do not depend on, and 2048 ran up to twice as long. So
+// stores to the same cache sets they do not depend on. So
 // both parts of work, 2 KiB apart modulo 4 KiB, go to the middle of the widest gap between the
 // caller's parts modulo 2 KiB, on a cache line: at least 192 bytes from each of four parts.
 template <int count>
@@ -188,7 +165,7 @@ inline bool offVectors(const SplitData<double>& data) {
 //   along cycles;
 // - when out is off the vectors' alignment and the length a multiple of the lanes: at other
 //   lengths the passes' vectors start at every alignment in any storage, and the detour
-//   through work storage only costs (1001, 1369, 7429);
+//   through work storage only costs;
 // - when out's parts sit so near each other modulo 4 KiB that the last pass's butterflies,
 //   a multiple of 4 KiB apart, would share cache sets (gathered_butterflies.h).
 inline bool splitWorkPays(const TransformTables& tables, const SplitData<double>& out,

@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "fast/first_two_stages.h"
+#include "fast/schedule.h"
 #include "stage_radices.h"
 
 namespace kavotrem::fast {
@@ -13,7 +14,7 @@ void oddFirstTwoStages(const TransformTables& tables, const In& in, const SplitD
     constexpr int R = decltype(r)::value;
     withStageRadix(tables.plan.stageRadix[2], [&](auto r2) {
       constexpr int R2 = decltype(r2)::value;
-      if constexpr (runsOddTwoStages(R, R2)) {
+      if constexpr (fusesOddTwoStages(R, R2)) {
         firstTwoStages<R, R2>(tables, in, out);
         known = true;
       }

@@ -14,6 +14,7 @@
 #endif
 
 #include "fast/input_order.h"
+#include "fast/level.h"
 #include "fast/mixed_radix_fft.h"
 #include "fft_plan_tables.h"
 
@@ -236,6 +237,25 @@ class PlanTables final : public FftPlan::Tables {
   void inverse(const std::complex<double>* in, std::complex<double>* out,
                const FftBatch& batch) const noexcept override {
     transformInterleavedBatch<true>(transform_, parts(in), parts(out), batch);
+  }
+
+  PlanSchedule schedule() const noexcept override {
+    const Schedule& chosen = transform_.schedule;
+    PlanSchedule described;
+    described.level = level.name;
+    described.plan = transform_.plan;
+    if (chosen.splitOutOfPlace != WholeTransform::passes) {
+      described.splitOutOfPlace = nameOf(chosen.splitOutOfPlace);
+    }
+    described.firstToSplit = nameOf(chosen.firstToSplit);
+    described.firstStagesToSplit = stagesOf(chosen.firstToSplit);
+    described.firstToInterleaved = nameOf(chosen.firstToInterleaved);
+    described.firstStagesToInterleaved = stagesOf(chosen.firstToInterleaved);
+    described.firstInPlace = nameOf(chosen.firstInPlace);
+    for (int s = 2; s <= transform_.plan.stageCount; ++s)
+      described.later[s] = nameOf(chosen.later[s]);
+    described.splitWorkFits = splitWorkFits(transform_);
+    return described;
   }
 
  private:

@@ -26,6 +26,7 @@ void setStageAngles(TransformTables& tables, int stage) {
 void planTransform(TransformTables& tables, std::int16_t n) {
   tables.pi = std::atan(1.0) * 4.0;
   buildStagePlan(tables.plan, n);  // afresh at every call: nothing is cached between transforms
+  tables.schedule = chooseSchedule(tables.plan);
   layOutTwiddleTables(tables.plan, tables.twiddleStart);
 }
 

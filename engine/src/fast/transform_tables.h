@@ -7,6 +7,7 @@
 
 #include "fast/lanes.h"
 #include "fast/rotation_table.h"
+#include "fast/schedule.h"
 #include "stage_plan.h"
 
 namespace kavotrem::fast {
@@ -15,6 +16,7 @@ inline namespace KAVOTREM_FAST_LEVEL {
 struct TransformTables {
   double pi = 0.0;  // atan(1.0) * 4.0
   StagePlan plan = {};
+  Schedule schedule = {};                  // chosen from the plan (schedule.h)
   RotationTable rotation[planSlots] = {};  // slot s for stage s; entries 2.. only where read
   // Slot s: stage s's step rotation, from one group's twiddle base to the next. Stage 1 never
   // applies its own, but its sine/cosine calls are made like every stage's.
@@ -28,8 +30,9 @@ struct TransformTables {
   const int* inPlaceCycles = nullptr;
 };
 
-// Sets pi and builds the plan for n, rejecting a bad length (buildStagePlan), and lays out the
-// twiddle tables; the same steps in the same order for the per-call entry and a plan.
+// Sets pi and builds the plan for n, rejecting a bad length (buildStagePlan), chooses its
+// schedule and lays out the twiddle tables; the same steps in the same order for the per-call entry
+// and a plan.
 void planTransform(TransformTables& tables, std::int16_t n);
 
 // The four sine/cosine calls of every stage, then the recurrences: the rotation tables the
