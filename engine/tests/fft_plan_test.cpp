@@ -82,6 +82,53 @@ Split split(const std::vector<Complex>& z) {
   return x;
 }
 
+// Split arrays of n elements and a guard of sentinels each, placed in one block at a given
+// distance from the 64-byte alignment: the passes choose their storage and their code by where
+// the caller's arrays sit, so the sweep places them itself rather than leave it to the heap.
+enum class Placement {
+  aligned,        // both parts on a 64-byte boundary, their distance 64 bytes off 2 KiB
+  offAlignment,   // both parts one element off the vectors' alignment
+  nearEachOther,  // the imaginary part 64 bytes after the real part modulo 4 KiB
+};
+
+struct PlacedSplit {
+  std::vector<double> block;
+  double* re;
+  double* im;
+  int n;
+
+  PlacedSplit(int length, Placement placement)
+      : block(2 * static_cast<std::size_t>(length + guard) + 1024 + 512 + 16, sentinel), n(length) {
+    const std::size_t skip = (64 - reinterpret_cast<std::uintptr_t>(block.data()) % 64) % 64;
+    double* const base = block.data() + skip / sizeof(double);
+    // The imaginary part past the real part's guard, on a 4 KiB multiple from it and then 64
+    // bytes further, or 2 KiB + 64 bytes further where the parts are to stay apart.
+    const std::size_t partSpan = (static_cast<std::size_t>(length + guard) + 511) / 512 * 512;
+    const std::size_t apart = placement == Placement::nearEachOther ? 8 : 256 + 8;
+    re = base + (placement == Placement::offAlignment ? 1 : 0);
+    im = re + partSpan + apart;
+  }
+
+  testing::AssertionResult guardsKept() const {
+    for (int j = n; j < n + guard; ++j) {
+      if (re[j] != sentinel || im[j] != sentinel) {
+        return testing::AssertionFailure() << "wrote past the end at " << j;
+      }
+    }
+    return testing::AssertionSuccess();
+  }
+};
+
+testing::AssertionResult sameBits(const Split& want, const PlacedSplit& got) {
+  if (testing::AssertionResult re = sameBits(want.re.data(), got.re, got.n); !re) {
+    return re << " (real part)";
+  }
+  if (testing::AssertionResult im = sameBits(want.im.data(), got.im, got.n); !im) {
+    return im << " (imaginary part)";
+  }
+  return got.guardsKept();
+}
+
 // ---- every supported length
 
 class FftPlanIdentity : public testing::TestWithParam<test::LengthRange> {};
@@ -105,6 +152,18 @@ TEST_P(FftPlanIdentity, EveryFormGivesThePerCallEngineBits) {
       mixedRadixFft(static_cast<std::int16_t>(n), in.im.data(), in.re.data(), inverse.im.data(),
                     inverse.re.data());
 
+      for (const Placement placement :
+           {Placement::aligned, Placement::offAlignment, Placement::nearEachOther}) {
+        PlacedSplit placed(n, placement);
+        plan.forward(in.re.data(), in.im.data(), placed.re, placed.im);
+        ASSERT_TRUE(sameBits(forward, placed))
+            << context("forward") << ", placement " << static_cast<int>(placement);
+        std::copy_n(in.re.data(), n, placed.re);
+        std::copy_n(in.im.data(), n, placed.im);
+        plan.forward(placed.re, placed.im, placed.re, placed.im);
+        ASSERT_TRUE(sameBits(forward, placed))
+            << context("forward in place") << ", placement " << static_cast<int>(placement);
+      }
       Split out(n);
       plan.forward(in.re.data(), in.im.data(), out.re.data(), out.im.data());
       ASSERT_TRUE(sameBits(forward, out)) << context("forward");
@@ -123,6 +182,14 @@ TEST_P(FftPlanIdentity, EveryFormGivesThePerCallEngineBits) {
       ASSERT_TRUE(sameBits(forward, split(zio))) << context("interleaved forward in place");
       plan.inverse(z.data(), zOut.data());
       ASSERT_TRUE(sameBits(inverse, split(zOut))) << context("interleaved inverse");
+      // Interleaved output 8 bytes off a 64-byte boundary, as an array of complex doubles may
+      // be.
+      std::vector<double> offBlock(2 * z.size() + 16, sentinel);
+      const std::size_t skip = (64 - reinterpret_cast<std::uintptr_t>(offBlock.data()) % 64) % 64;
+      Complex* const zOff = reinterpret_cast<Complex*>(offBlock.data() + skip / sizeof(double) + 1);
+      plan.forward(z.data(), zOff);
+      ASSERT_TRUE(sameBits(forward, split({zOff, zOff + z.size()})))
+          << context("interleaved forward off the alignment");
 
       if (which == 0) {  // uniform in [-1, 1): the round trip is n x up to rounding
         Split back(n);
