@@ -1,8 +1,9 @@
-// What the comparison benchmarks time on: the engine's split arrays, FFTW's planned transforms
-// with their own arrays, and the processor's name for the record of a run.
+// What the comparison benchmarks time on: the engine's split and interleaved arrays, FFTW's
+// planned transforms with their own arrays, and the processor's name for the record of a run.
 #pragma once
 
 #include <algorithm>
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -58,6 +59,21 @@ struct SplitArrays {
     const SplitSignal signal = randomSignal(n);
     std::copy(signal.re.begin(), signal.re.end(), inRe.begin());
     std::copy(signal.im.begin(), signal.im.end(), inIm.begin());
+  }
+};
+
+// Interleaved input and output arrays of one length, packed in that order; the input is the same
+// signal.
+struct InterleavedArrays {
+  PackedBlock<std::complex<double>> block;
+  std::span<std::complex<double>> in, out;
+  explicit InterleavedArrays(int n) : block(2 * static_cast<std::size_t>(n)) {
+    const auto count = static_cast<std::size_t>(n);
+    std::complex<double>* first = block.first();
+    in = {first, count};
+    out = {first + count, count};
+    const SplitSignal signal = randomSignal(n);
+    for (std::size_t i = 0; i < count; ++i) in[i] = {signal.re[i], signal.im[i]};
   }
 };
 
