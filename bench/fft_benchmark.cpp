@@ -13,14 +13,13 @@
 #include <complex>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "accuracy.h"
+#include "comparison_cases.h"
 #include "kavotrem/fft_plan.h"
 #include "kavotrem/instruction_set.h"
 #include "kavotrem/mixed_radix_fft.h"
@@ -39,28 +38,8 @@ namespace {
 constexpr int lengths[] = {128,  256,  512,  1024,  2048, 4096, 8192, 100,  200, 500,
                            1000, 2000, 5000, 10000, 1001, 1369, 2310, 6545, 7429};
 
+using kavotrem::bench::SplitArrays;
 using kavotrem::bench::SplitTransform;
-
-// Split input and output arrays of one length; the input is the fixed pseudo-random signal.
-// The four sit one after the other in one block from a 64-byte boundary, the same in every
-// run: where separate vectors land depends on the heap, and at lengths whose elements lie
-// 4 KiB apart the time depends on where the arrays sit (placement_benchmark.cpp).
-struct SplitArrays {
-  std::vector<double> block;
-  std::span<double> inRe, inIm, outRe, outIm;
-  explicit SplitArrays(int n) : block(4 * static_cast<std::size_t>(n) + 8) {
-    const auto count = static_cast<std::size_t>(n);
-    const std::size_t skip = (64 - reinterpret_cast<std::uintptr_t>(block.data()) % 64) % 64;
-    double* first = block.data() + skip / sizeof(double);
-    inRe = {first, count};
-    inIm = {first + count, count};
-    outRe = {first + 2 * count, count};
-    outIm = {first + 3 * count, count};
-    const kavotrem::bench::SplitSignal signal = kavotrem::bench::randomSignal(n);
-    std::copy(signal.re.begin(), signal.re.end(), inRe.begin());
-    std::copy(signal.im.begin(), signal.im.end(), inIm.begin());
-  }
-};
 
 // The speed and accuracy counters of one row, once its timed loop is over. Only the rate
 // depends on the timing; the accuracy figures are plain values.
@@ -145,57 +124,7 @@ void timePlanInterleaved(benchmark::State& state, int n) {
 }
 
 #ifdef KAVOTREM_BENCH_FFTW
-struct FftwFree {
-  void operator()(double* p) const { fftw_free(p); }
-  void operator()(fftw_complex* p) const { fftw_free(p); }
-};
-template <class T>
-using FftwBuffer = std::unique_ptr<T[], FftwFree>;
-
-template <class T>
-FftwBuffer<T> fftwBuffer(int n) {
-  return FftwBuffer<T>(static_cast<T*>(fftw_malloc(sizeof(T) * static_cast<std::size_t>(n))));
-}
-
-// A planned FFTW transform of one length, split and interleaved, with its own aligned arrays.
-struct FftwCase {
-  int n;
-  FftwBuffer<double> inRe, inIm, outRe, outIm;
-  FftwBuffer<fftw_complex> in, out;
-  fftw_plan split, interleaved;
-
-  explicit FftwCase(int length)
-      : n(length),
-        inRe(fftwBuffer<double>(length)),
-        inIm(fftwBuffer<double>(length)),
-        outRe(fftwBuffer<double>(length)),
-        outIm(fftwBuffer<double>(length)),
-        in(fftwBuffer<fftw_complex>(length)),
-        out(fftwBuffer<fftw_complex>(length)) {
-    // Split arrays in the order (re, im) give the forward transform.
-    const fftw_iodim dim{length, 1, 1};
-    split = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, inRe.get(), inIm.get(), outRe.get(),
-                                     outIm.get(), FFTW_MEASURE);
-    interleaved = fftw_plan_dft_1d(length, in.get(), out.get(), FFTW_FORWARD, FFTW_MEASURE);
-    fillInput();  // planning with FFTW_MEASURE overwrites the arrays
-  }
-  // Both inputs hold the random signal, the input of every timed transform.
-  void fillInput() {
-    const kavotrem::bench::SplitSignal signal = kavotrem::bench::randomSignal(n);
-    for (int i = 0; i < n; ++i) {
-      inRe[i] = signal.re[i];
-      inIm[i] = signal.im[i];
-      in[i][0] = signal.re[i];
-      in[i][1] = signal.im[i];
-    }
-  }
-  ~FftwCase() {
-    fftw_destroy_plan(split);
-    fftw_destroy_plan(interleaved);
-  }
-  FftwCase(const FftwCase&) = delete;
-  FftwCase& operator=(const FftwCase&) = delete;
-};
+using kavotrem::bench::FftwCase;
 
 // The planned transforms through the case's own arrays, which the timed loop is done with.
 SplitTransform fftwSplitTransform(FftwCase* c) {
@@ -344,17 +273,6 @@ class PlainReporter : public benchmark::ConsoleReporter {
   }
 };
 
-// The processor's name, for the JSON's context; empty where /proc/cpuinfo does not give one.
-std::string cpuModel() {
-  std::ifstream cpuinfo("/proc/cpuinfo");
-  for (std::string line; std::getline(cpuinfo, line);) {
-    if (line.rfind("model name", 0) == 0 && line.find(':') != std::string::npos) {
-      return line.substr(line.find(':') + 2);
-    }
-  }
-  return {};
-}
-
 }  // namespace
 
 // Whether the console is left to this file's reporter: unless --benchmark_format asks for
@@ -405,7 +323,7 @@ int main(int argc, char** argv) {
   }
 
   // What the plots' caption names beside Google Benchmark's own context.
-  if (const std::string model = cpuModel(); !model.empty()) {
+  if (const std::string model = kavotrem::bench::cpuModel(); !model.empty()) {
     benchmark::AddCustomContext("cpu_model", model);
   }
   benchmark::AddCustomContext("kavotrem_build", KAVOTREM_BENCH_BUILD);

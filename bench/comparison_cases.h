@@ -1,0 +1,146 @@
+// What the comparison benchmarks time on: the engine's split and interleaved arrays, FFTW's
+// planned transforms with their own arrays, and the processor's name for the record of a run.
+#pragma once
+
+#include <algorithm>
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "accuracy.h"
+
+#ifdef KAVOTREM_BENCH_FFTW
+#include <fftw3.h>
+#endif
+
+namespace kavotrem::bench {
+
+// Room for count values from a 64-byte boundary, the arrays of one library packed one after the
+// other in it, the same in every run: where separate vectors land depends on the heap, and at
+// lengths whose elements lie 4 KiB apart the time depends on where the arrays sit
+// (placement_benchmark.cpp).
+template <class T>
+class PackedBlock {
+ public:
+  explicit PackedBlock(std::size_t count)
+      : storage_(static_cast<T*>(::operator new(count * sizeof(T), alignment))) {
+    static_assert(std::is_trivially_destructible_v<T>);
+    std::uninitialized_value_construct_n(storage_.get(), count);
+  }
+  T* first() const { return storage_.get(); }
+
+ private:
+  static constexpr std::align_val_t alignment{64};
+  struct Free {
+    void operator()(T* p) const { ::operator delete(p, alignment); }
+  };
+  std::unique_ptr<T, Free> storage_;
+};
+
+// Split input and output arrays of one length, packed in that order (inRe, inIm, outRe, outIm);
+// the input is the fixed pseudo-random signal.
+struct SplitArrays {
+  PackedBlock<double> block;
+  std::span<double> inRe, inIm, outRe, outIm;
+  explicit SplitArrays(int n) : block(4 * static_cast<std::size_t>(n)) {
+    const auto count = static_cast<std::size_t>(n);
+    double* first = block.first();
+    inRe = {first, count};
+    inIm = {first + count, count};
+    outRe = {first + 2 * count, count};
+    outIm = {first + 3 * count, count};
+    const SplitSignal signal = randomSignal(n);
+    std::copy(signal.re.begin(), signal.re.end(), inRe.begin());
+    std::copy(signal.im.begin(), signal.im.end(), inIm.begin());
+  }
+};
+
+// Interleaved input and output arrays of one length, packed in that order; the input is the same
+// signal.
+struct InterleavedArrays {
+  PackedBlock<std::complex<double>> block;
+  std::span<std::complex<double>> in, out;
+  explicit InterleavedArrays(int n) : block(2 * static_cast<std::size_t>(n)) {
+    const auto count = static_cast<std::size_t>(n);
+    std::complex<double>* first = block.first();
+    in = {first, count};
+    out = {first + count, count};
+    const SplitSignal signal = randomSignal(n);
+    for (std::size_t i = 0; i < count; ++i) in[i] = {signal.re[i], signal.im[i]};
+  }
+};
+
+#ifdef KAVOTREM_BENCH_FFTW
+struct FftwFree {
+  void operator()(double* p) const { fftw_free(p); }
+  void operator()(fftw_complex* p) const { fftw_free(p); }
+};
+template <class T>
+using FftwBuffer = std::unique_ptr<T[], FftwFree>;
+
+template <class T>
+FftwBuffer<T> fftwBuffer(int n) {
+  return FftwBuffer<T>(static_cast<T*>(fftw_malloc(sizeof(T) * static_cast<std::size_t>(n))));
+}
+
+// A planned FFTW transform of one length, split and interleaved, with its own aligned arrays,
+// single-threaded.
+struct FftwCase {
+  int n;
+  FftwBuffer<double> inRe, inIm, outRe, outIm;
+  FftwBuffer<fftw_complex> in, out;
+  fftw_plan split, interleaved;
+
+  explicit FftwCase(int length)
+      : n(length),
+        inRe(fftwBuffer<double>(length)),
+        inIm(fftwBuffer<double>(length)),
+        outRe(fftwBuffer<double>(length)),
+        outIm(fftwBuffer<double>(length)),
+        in(fftwBuffer<fftw_complex>(length)),
+        out(fftwBuffer<fftw_complex>(length)) {
+    // Split arrays in the order (re, im) give the forward transform.
+    const fftw_iodim dim{length, 1, 1};
+    split = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, inRe.get(), inIm.get(), outRe.get(),
+                                     outIm.get(), FFTW_MEASURE);
+    interleaved = fftw_plan_dft_1d(length, in.get(), out.get(), FFTW_FORWARD, FFTW_MEASURE);
+    fillInput();  // planning with FFTW_MEASURE overwrites the arrays
+  }
+  // Both inputs hold the random signal, the input of every timed transform.
+  void fillInput() {
+    const SplitSignal signal = randomSignal(n);
+    for (int i = 0; i < n; ++i) {
+      inRe[i] = signal.re[i];
+      inIm[i] = signal.im[i];
+      in[i][0] = signal.re[i];
+      in[i][1] = signal.im[i];
+    }
+  }
+  ~FftwCase() {
+    fftw_destroy_plan(split);
+    fftw_destroy_plan(interleaved);
+  }
+  FftwCase(const FftwCase&) = delete;
+  FftwCase& operator=(const FftwCase&) = delete;
+};
+#endif
+
+// The processor's name, for the record of a run; empty where /proc/cpuinfo does not give one.
+inline std::string cpuModel() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);) {
+    if (line.rfind("model name", 0) == 0 && line.find(':') != std::string::npos) {
+      return line.substr(line.find(':') + 2);
+    }
+  }
+  return {};
+}
+
+}  // namespace kavotrem::bench

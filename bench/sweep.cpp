@@ -1,0 +1,562 @@
+// Whether the plan is fast at every supported length, not only at the comparison benchmark's
+// named ones: a kavotrem::FftPlan, split and interleaved, against FFTW's split and interleaved
+// FFTW_MEASURE plans and KissFFT, all on one thread, at a seeded sample of lengths
+// (sweep_lengths.h) or at the lengths given.
+//
+//   build/bench/kavotrem_sweep [--seed N] [--lengths N,N,...] [--rounds R] [--min-time SECONDS]
+//                              [--output FILE.json]
+//
+// Timing. Each (length, library) pair is timed in batches of calls lasting about --min-time
+// seconds (default 0.005), the number of calls chosen once, before the rounds. A round times
+// every pair once, in an order drawn afresh, so that a drift of the machine's speed hits every
+// library alike; each ratio is taken within a round, and its median over the rounds (--rounds,
+// default 9) is reported. The arrays are packed from a 64-byte boundary as in the comparison
+// benchmark, FFTW's are its own. Before timing, every library's output is checked against the
+// plan's (exit status 1 if one differs).
+//
+// Output. A table of the ratios per length on standard output, progress on standard error, and
+// with --output the whole run as JSON (the input of tools/sweep_report.py). Exit status 2 for
+// bad options.
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "comparison_cases.h"
+#include "kavotrem/fft_plan.h"
+#include "kavotrem/instruction_set.h"
+#include "sweep_lengths.h"
+
+#ifdef __linux__
+#include <sched.h>
+#endif
+#ifdef KAVOTREM_BENCH_KISSFFT
+#include <kissfft.hh>
+#endif
+
+namespace {
+
+using kavotrem::bench::InterleavedArrays;
+using kavotrem::bench::SplitArrays;
+
+enum Library { planSplit, planInterleaved, fftwSplit, fftwInterleaved, kissFft, libraryCount };
+
+constexpr const char* libraryNames[libraryCount] = {"plan_split", "plan_interleaved", "fftw_split",
+                                                    "fftw_interleaved", "kissfft"};
+
+constexpr bool isBuilt(Library library) {
+  switch (library) {
+    case fftwSplit:
+    case fftwInterleaved:
+#ifdef KAVOTREM_BENCH_FFTW
+      return true;
+#else
+      return false;
+#endif
+    case kissFft:
+#ifdef KAVOTREM_BENCH_KISSFFT
+      return true;
+#else
+      return false;
+#endif
+    default:
+      return true;
+  }
+}
+
+// The ratios of times per transform that the sweep reports: below 1 the plan is faster in the
+// first three, above 1 in the last. label: the console's column heading.
+struct Ratio {
+  Library numerator, denominator;
+  const char* label;
+};
+constexpr Ratio ratios[] = {
+    {planSplit, fftwInterleaved, "split/fftw_il"},
+    {planInterleaved, fftwInterleaved, "il/fftw_il"},
+    {planSplit, fftwSplit, "split/fftw_split"},
+    {kissFft, planInterleaved, "kissfft/il"},
+};
+
+std::string ratioName(const Ratio& ratio) {
+  return std::string(libraryNames[ratio.numerator]) + "/" + libraryNames[ratio.denominator];
+}
+
+bool isBuilt(const Ratio& ratio) {
+  return isBuilt(ratio.numerator) && isBuilt(ratio.denominator);
+}
+
+// Keeps the compiler from dropping a timed call whose output nobody reads, or from merging it
+// with the next.
+inline void keepOutput(const void* output) {
+#if defined(__GNUC__)
+  asm volatile("" : : "g"(output) : "memory");
+#else
+  static const void* volatile sink;
+  sink = output;
+#endif
+}
+
+// One length: the plan, the peers' plans and every library's arrays, made before any timing.
+struct LengthCase {
+  int n;
+  kavotrem::FftPlan plan;
+  SplitArrays split;
+  InterleavedArrays interleaved;
+#ifdef KAVOTREM_BENCH_FFTW
+  kavotrem::bench::FftwCase fftw;
+#endif
+#ifdef KAVOTREM_BENCH_KISSFFT
+  ::kissfft<double> kiss;
+  InterleavedArrays kissArrays;
+#endif
+
+  explicit LengthCase(int length)
+      : n(length),
+        plan(length),
+        split(length),
+        interleaved(length)
+#ifdef KAVOTREM_BENCH_FFTW
+        ,
+        fftw(length)
+#endif
+#ifdef KAVOTREM_BENCH_KISSFFT
+        ,
+        kiss(static_cast<std::size_t>(length), false),
+        kissArrays(length)
+#endif
+  {
+  }
+
+  void run(Library library) {
+    switch (library) {
+      case planSplit:
+        plan.forward(split.inRe.data(), split.inIm.data(), split.outRe.data(), split.outIm.data());
+        keepOutput(split.outRe.data());
+        return;
+      case planInterleaved:
+        plan.forward(interleaved.in.data(), interleaved.out.data());
+        keepOutput(interleaved.out.data());
+        return;
+#ifdef KAVOTREM_BENCH_FFTW
+      case fftwSplit:
+        fftw_execute(fftw.split);
+        keepOutput(fftw.outRe.get());
+        return;
+      case fftwInterleaved:
+        fftw_execute(fftw.interleaved);
+        keepOutput(fftw.out.get());
+        return;
+#endif
+#ifdef KAVOTREM_BENCH_KISSFFT
+      case kissFft:
+        kiss.transform(kissArrays.in.data(), kissArrays.out.data());
+        keepOutput(kissArrays.out.data());
+        return;
+#endif
+      default:
+        return;
+    }
+  }
+
+  // The library's output after run(library).
+  std::complex<double> output(Library library, int k) const {
+    switch (library) {
+      case planInterleaved:
+        return interleaved.out[k];
+#ifdef KAVOTREM_BENCH_FFTW
+      case fftwSplit:
+        return {fftw.outRe[k], fftw.outIm[k]};
+      case fftwInterleaved:
+        return {fftw.out[k][0], fftw.out[k][1]};
+#endif
+#ifdef KAVOTREM_BENCH_KISSFFT
+      case kissFft:
+        return kissArrays.out[k];
+#endif
+      default:
+        return {split.outRe[k], split.outIm[k]};
+    }
+  }
+};
+
+// The rms difference of the library's output from the plan's split one, relative to the rms of
+// that output: a few times 1e-16 to 1e-13 between correct transforms.
+double relativeDifference(LengthCase& c, Library library) {
+  c.run(planSplit);
+  c.run(library);
+  double difference = 0.0, size = 0.0;
+  for (int k = 0; k < c.n; ++k) {
+    difference += std::norm(c.output(library, k) - c.output(planSplit, k));
+    size += std::norm(c.output(planSplit, k));
+  }
+  return std::sqrt(difference / size);
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsFor(LengthCase& c, Library library, std::int64_t calls) {
+  const Clock::time_point start = Clock::now();
+  for (std::int64_t i = 0; i < calls; ++i) c.run(library);
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The number of calls that last about minTime seconds, at least one.
+std::int64_t callsFor(LengthCase& c, Library library, double minTime) {
+  for (std::int64_t calls = 1;; calls *= 2) {
+    const double seconds = secondsFor(c, library, calls);
+    if (seconds >= minTime / 8) {
+      return std::max<std::int64_t>(1,
+                                    std::llround(static_cast<double>(calls) * minTime / seconds));
+    }
+  }
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct Options {
+  std::uint64_t seed = kavotrem::bench::defaultSweepSeed;
+  std::vector<int> lengths;  // empty: the seed's sample
+  int rounds = 9;
+  double minTime = 0.005;
+  std::string output;
+};
+
+constexpr const char* usage =
+    "usage: kavotrem_sweep [--seed N] [--lengths N,N,...] [--rounds R] [--min-time SECONDS]\n"
+    "                      [--output FILE.json]\n"
+    "  --seed N           seed of the sample of lengths and of the rounds' order (default 1)\n"
+    "  --lengths N,N,...  these supported lengths instead of the sample\n"
+    "  --rounds R         rounds of timing, each ratio the median over them (default 9)\n"
+    "  --min-time S       seconds per timed batch of calls (default 0.005)\n"
+    "  --output FILE      also write the run as JSON to FILE\n";
+
+struct BadOption {
+  std::string message;
+};
+
+template <class Number>
+Number parseNumber(std::string_view option, std::string_view text) {
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) {
+    throw BadOption{std::string(option) + ": not a number: '" + std::string(text) + "'"};
+  }
+  return value;
+}
+
+std::vector<int> parseLengths(std::string_view text) {
+  std::vector<int> lengths;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find(',', start), text.size());
+    const int n = parseNumber<int>("--lengths", text.substr(start, end - start));
+    if (!kavotrem::isSupportedLength(n)) {
+      throw BadOption{"--lengths: " + std::to_string(n) + " is not a supported length (1.." +
+                      std::to_string(kavotrem::maxFftLength) + ", every prime factor at most 37)"};
+    }
+    lengths.push_back(n);
+    start = end + 1;
+  }
+  std::sort(lengths.begin(), lengths.end());
+  lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+  return lengths;
+}
+
+// The options, or none after --help.
+std::optional<Options> parseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h") return std::nullopt;
+    // --name=value or --name value.
+    std::string_view name = argument, value;
+    if (const std::size_t equals = argument.find('='); equals != std::string_view::npos) {
+      name = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      throw BadOption{std::string(name) + ": no value"};
+    }
+    if (name == "--seed") {
+      options.seed = parseNumber<std::uint64_t>(name, value);
+    } else if (name == "--lengths") {
+      options.lengths = parseLengths(value);
+    } else if (name == "--rounds") {
+      options.rounds = parseNumber<int>(name, value);
+      if (options.rounds < 1) throw BadOption{"--rounds: at least 1"};
+    } else if (name == "--min-time") {
+      options.minTime = parseNumber<double>(name, value);
+      if (!(options.minTime > 0 && options.minTime <= 60)) {
+        throw BadOption{"--min-time: seconds above 0, at most 60"};
+      }
+    } else if (name == "--output") {
+      options.output = value;
+    } else {
+      throw BadOption{"unknown option '" + std::string(name) + "'"};
+    }
+  }
+  return options;
+}
+
+// The processors the sweep may run on, such as "12" under taskset -c 12; empty where unknown.
+std::string allowedCpus() {
+#ifdef __linux__
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return {};
+  std::string text;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &set)) continue;
+    int last = cpu;
+    while (last + 1 < CPU_SETSIZE && CPU_ISSET(last + 1, &set)) ++last;
+    if (!text.empty()) text += ',';
+    text += std::to_string(cpu);
+    if (last > cpu) text += '-' + std::to_string(last);
+    cpu = last;
+  }
+  return text;
+#else
+  return {};
+#endif
+}
+
+std::string utcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+#ifdef _WIN32
+  gmtime_s(&utc, &now);
+#else
+  gmtime_r(&now, &utc);
+#endif
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+std::string jsonString(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      quoted += escaped;
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + '"';
+}
+
+std::string number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
+}
+
+// What one length's rounds gave.
+struct LengthResult {
+  int n;
+  double medianMicroseconds[libraryCount] = {};
+  double medianRatio[std::size(ratios)] = {};
+};
+
+void writeJson(std::ostream& out, const Options& options,
+               const std::vector<LengthResult>& results) {
+  out << "{\n  \"context\": {\n";
+  out << "    \"program\": \"kavotrem_sweep\",\n";
+  out << "    \"date\": " << jsonString(utcNow()) << ",\n";
+  out << "    \"cpu_model\": " << jsonString(kavotrem::bench::cpuModel()) << ",\n";
+  out << "    \"cpus_allowed\": " << jsonString(allowedCpus()) << ",\n";
+  out << "    \"build\": " << jsonString(KAVOTREM_BENCH_BUILD) << ",\n";
+  out << "    \"instruction_set\": " << jsonString(kavotrem::instructionSet()) << ",\n";
+#ifdef KAVOTREM_BENCH_FFTW
+  out << "    \"fftw_version\": " << jsonString(fftw_version) << ",\n";
+#endif
+  out << "    \"lengths_from\": \"" << (options.lengths.empty() ? "sample" : "list") << "\",\n";
+  out << "    \"seed\": " << options.seed << ",\n";
+  out << "    \"rounds\": " << options.rounds << ",\n";
+  out << "    \"min_time_s\": " << number(options.minTime) << "\n  },\n";
+  out << "  \"libraries\": [";
+  const char* separator = "";
+  for (int library = 0; library < libraryCount; ++library) {
+    if (!isBuilt(static_cast<Library>(library))) continue;
+    out << separator << jsonString(libraryNames[library]);
+    separator = ", ";
+  }
+  out << "],\n  \"ratios\": [";
+  separator = "";
+  for (const Ratio& ratio : ratios) {
+    if (!isBuilt(ratio)) continue;
+    out << separator << jsonString(ratioName(ratio));
+    separator = ", ";
+  }
+  out << "],\n  \"lengths\": [";
+  separator = "\n";
+  for (const LengthResult& result : results) {
+    out << separator << "    {\"n\": " << result.n
+        << ", \"factors\": " << jsonString(kavotrem::bench::factorization(result.n))
+        << ", \"class\": "
+        << jsonString(kavotrem::bench::shapeClassName(kavotrem::bench::shapeClass(result.n)))
+        << ", \"group\": " << jsonString(kavotrem::bench::shapeGroup(result.n))
+        << ",\n     \"median_us\": {";
+    const char* inner = "";
+    for (int library = 0; library < libraryCount; ++library) {
+      if (!isBuilt(static_cast<Library>(library))) continue;
+      out << inner << jsonString(libraryNames[library]) << ": "
+          << number(result.medianMicroseconds[library]);
+      inner = ", ";
+    }
+    out << "},\n     \"ratios\": {";
+    inner = "";
+    for (std::size_t r = 0; r < std::size(ratios); ++r) {
+      if (!isBuilt(ratios[r])) continue;
+      out << inner << jsonString(ratioName(ratios[r])) << ": " << number(result.medianRatio[r]);
+      inner = ", ";
+    }
+    out << "}}";
+    separator = ",\n";
+  }
+  out << "\n  ]\n}\n";
+}
+
+void printTable(const Options& options, const std::vector<LengthResult>& results) {
+  std::printf("Times per transform, ratio of library to library: median of %d rounds.\n",
+              options.rounds);
+  std::printf("split, il: the plan's split and interleaved calls; fftw_*: FFTW's plans.\n");
+  std::printf("%6s  %-16s %-26s", "n", "factors", "group");
+  for (const Ratio& ratio : ratios) {
+    if (isBuilt(ratio)) std::printf(" %16s", ratio.label);
+  }
+  std::printf("\n");
+  for (const LengthResult& result : results) {
+    std::printf("%6d  %-16s %-26s", result.n, kavotrem::bench::factorization(result.n).c_str(),
+                kavotrem::bench::shapeGroup(result.n));
+    for (std::size_t r = 0; r < std::size(ratios); ++r) {
+      if (isBuilt(ratios[r])) std::printf(" %16.3f", result.medianRatio[r]);
+    }
+    std::printf("\n");
+  }
+}
+
+int sweep(const Options& options) {
+  const std::vector<int> lengths =
+      options.lengths.empty() ? kavotrem::bench::sampleSweepLengths(options.seed) : options.lengths;
+  std::vector<Library> libraries;
+  for (int library = 0; library < libraryCount; ++library) {
+    if (isBuilt(static_cast<Library>(library))) libraries.push_back(static_cast<Library>(library));
+  }
+
+  // FFTW_MEASURE times candidate plans, the longest part of a sweep: progress as it goes.
+  std::vector<std::unique_ptr<LengthCase>> cases;
+  for (const int n : lengths) {
+    if (cases.size() % 25 == 0) {
+      std::fprintf(stderr, "kavotrem_sweep: planning lengths %zu.. of %zu\n", cases.size() + 1,
+                   lengths.size());
+    }
+    cases.push_back(std::make_unique<LengthCase>(n));
+  }
+  for (const auto& c : cases) {
+    for (const Library library : libraries) {
+      if (const double difference = relativeDifference(*c, library); !(difference < 1e-10)) {
+        std::fprintf(stderr, "kavotrem_sweep: %s differs from plan_split at %d by %.3g\n",
+                     libraryNames[library], c->n, difference);
+        return 1;
+      }
+    }
+  }
+
+  // Every (length, library) pair as one index, length-major.
+  std::vector<int> pairs;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    for (const Library library : libraries) {
+      pairs.push_back(static_cast<int>(i) * libraryCount + library);
+    }
+  }
+  std::vector<std::int64_t> calls(cases.size() * libraryCount);
+  for (const int pair : pairs) {
+    calls[pair] = callsFor(*cases[pair / libraryCount], static_cast<Library>(pair % libraryCount),
+                           options.minTime);
+  }
+
+  // seconds[round][pair]: seconds per call.
+  std::vector<std::vector<double>> seconds(options.rounds,
+                                           std::vector<double>(cases.size() * libraryCount));
+  std::mt19937_64 order(options.seed);
+  for (int round = 0; round < options.rounds; ++round) {
+    std::fprintf(stderr, "kavotrem_sweep: round %d of %d\n", round + 1, options.rounds);
+    kavotrem::bench::shuffle(pairs, order);
+    for (const int pair : pairs) {
+      LengthCase& c = *cases[pair / libraryCount];
+      const auto library = static_cast<Library>(pair % libraryCount);
+      c.run(library);  // the arrays back in the cache after the pair timed before
+      seconds[round][pair] = secondsFor(c, library, calls[pair]) / static_cast<double>(calls[pair]);
+    }
+  }
+
+  std::vector<LengthResult> results;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    LengthResult result{cases[i]->n};
+    const auto at = [&](int round, Library library) {
+      return seconds[round][i * libraryCount + library];
+    };
+    for (const Library library : libraries) {
+      std::vector<double> times;
+      for (int round = 0; round < options.rounds; ++round) times.push_back(at(round, library));
+      result.medianMicroseconds[library] = median(times) * 1e6;
+    }
+    for (std::size_t r = 0; r < std::size(ratios); ++r) {
+      if (!isBuilt(ratios[r])) continue;
+      std::vector<double> perRound;
+      for (int round = 0; round < options.rounds; ++round) {
+        perRound.push_back(at(round, ratios[r].numerator) / at(round, ratios[r].denominator));
+      }
+      result.medianRatio[r] = median(perRound);
+    }
+    results.push_back(result);
+  }
+
+  printTable(options, results);
+  if (!options.output.empty()) {
+    std::ofstream file(options.output);
+    writeJson(file, options, results);
+    if (!file.flush()) {
+      std::fprintf(stderr, "kavotrem_sweep: cannot write %s\n", options.output.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const std::optional<Options> options = parseOptions(argc, argv);
+    if (!options) {
+      std::fputs(usage, stdout);
+      return 0;
+    }
+    return sweep(*options);
+  } catch (const BadOption& bad) {
+    std::fprintf(stderr, "kavotrem_sweep: %s\n%s", bad.message.c_str(), usage);
+    return 2;
+  }
+}

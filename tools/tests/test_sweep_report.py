@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Tests of sweep_report.py on made-up sweeps, and of the sweep itself as its user runs it.
+
+With KAVOTREM_SWEEP_BINARY set to kavotrem_sweep, also runs it on two lengths (one round of
+short batches), checks what it prints and writes, feeds its JSON to the report, and checks
+how it refuses bad options.
+"""
+
+import json
+import math
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+SCRIPT = Path(__file__).resolve().parent.parent / "sweep_report.py"
+SWEEP = os.environ.get("KAVOTREM_SWEEP_BINARY")
+
+ALL_LIBRARIES = ["plan_split", "plan_interleaved", "fftw_split", "fftw_interleaved", "kissfft"]
+ALL_RATIOS = ["plan_split/fftw_interleaved", "plan_interleaved/fftw_interleaved",
+              "plan_split/fftw_split", "kissfft/plan_interleaved"]
+
+
+def length(n, factors, shape_class, group, ratio, kissfft, plan_split_us=1.0):
+    """One length's row; every plan/FFTW ratio is `ratio`, KissFFT / plan is `kissfft`."""
+    return {"n": n, "factors": factors, "class": shape_class, "group": group,
+            "median_us": {"plan_split": plan_split_us, "plan_interleaved": 2.0,
+                          "fftw_split": 3.0, "fftw_interleaved": 1.0, "kissfft": 9.0},
+            "ratios": {"plan_split/fftw_interleaved": ratio,
+                       "plan_interleaved/fftw_interleaved": ratio,
+                       "plan_split/fftw_split": ratio, "kissfft/plan_interleaved": kissfft}}
+
+
+def sweep(lengths, libraries=ALL_LIBRARIES, ratios=ALL_RATIOS, **context):
+    return {"context": {"program": "kavotrem_sweep", "date": "2027-01-03T10:00:00Z",
+                        "cpu_model": "AMD EPYC", "cpus_allowed": "12",
+                        "build": "GNU 12.2.0 Release",
+                        "instruction_set": "avx512", "fftw_version": "fftw-3.3.10",
+                        "lengths_from": "sample", "seed": 1, "rounds": 9, "min_time_s": 0.005,
+                        **context},
+            "libraries": libraries, "ratios": ratios, "lengths": lengths}
+
+
+# Two 2-3-5 lengths and three others in two groups; the plan slower than FFTW at 96 and 77.
+LENGTHS = [
+    length(64, "2^6", "2-3-5", "2-3-5 without 3", 0.9, 6.0),
+    length(96, "2^5*3", "2-3-5", "2-3-5 with 3", 1.2, 4.0),
+    length(77, "7*11", "other", "other, largest prime 11-13", 1.3, 10.0),
+    length(98, "2*7^2", "other", "other, largest prime 7", 0.8, 12.0),
+    length(1369, "37^2", "other", "other, largest prime 17-37", 0.5, 16.0,
+           plan_split_us=7.39),
+]
+
+
+class Report(unittest.TestCase):
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.tmp = Path(self.directory.name)
+
+    def tearDown(self):
+        self.directory.cleanup()
+
+    def report(self, document, *arguments):
+        source = self.tmp / "sweep.json"
+        source.write_text(json.dumps(document))
+        out = self.tmp / "docs" / "sweep.md"
+        done = subprocess.run([sys.executable, str(SCRIPT), str(source), "--out", str(out),
+                               *arguments], capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return out.read_text(), done.stdout
+
+    def test_summary_per_factor_shape_with_the_worst_length_for_the_plan(self):
+        text, printed = self.report(sweep(LENGTHS))
+        self.assertIn("**plan split / FFTW interleaved** (below 1: the plan is faster)", text)
+        # Per set: count, median, worst for the plan, where, how many lengths the plan loses.
+        self.assertIn("| 2-3-5 | 2 | 1.050 | 1.200 | 96 | 1 |", text)
+        self.assertIn("| other | 3 | 0.800 | 1.300 | 77 | 1 |", text)
+        self.assertIn("| 2-3-5 with 3 | 1 | 1.200 | 1.200 | 96 | 1 |", text)
+        self.assertIn("| 2-3-5 without 3 | 1 | 0.900 | 0.900 | 64 | 0 |", text)
+        self.assertIn("| other, largest prime 11-13 | 1 | 1.300 | 1.300 | 77 | 1 |", text)
+        self.assertIn("| other, largest prime 7 | 1 | 0.800 | 0.800 | 98 | 0 |", text)
+        # Each class, then its groups in the order of their numbers, then all.
+        first_table = text.split("## Summary")[1].split("**plan interleaved")[0]
+        labels = [line.split(" | ")[0][2:] for line in first_table.splitlines()
+                  if line.startswith("| ") and not line.startswith("| lengths")]
+        self.assertEqual(labels, ["2-3-5", "2-3-5 with 3", "2-3-5 without 3", "other",
+                                  "other, largest prime 7", "other, largest prime 11-13",
+                                  "other, largest prime 17-37", "all"])
+        self.assertIn("| all | 5 | 0.900 | 1.300 | 77 | 2 |", text)
+        # With the plan below, the worst is the smallest ratio, and the plan never loses.
+        self.assertIn("**KissFFT / plan interleaved** (above 1: the plan is faster)", text)
+        kissfft_table = text.split("**KissFFT / plan interleaved**")[1]
+        self.assertIn("| 2-3-5 | 2 | 5.000 | 4.000 | 96 | 0 |", kissfft_table)
+        self.assertIn("| all | 5 | 10.000 | 4.000 | 96 | 0 |", kissfft_table)
+        self.assertNotIn("## Per length", printed)  # the summary alone is printed
+        self.assertIn("| all | 5 | 0.900 | 1.300 | 77 | 2 |", printed)
+
+    def test_header_and_a_row_per_length(self):
+        text, _ = self.report(sweep(LENGTHS), "--machine", "AMD EPYC Zen 5")
+        self.assertTrue(text.startswith("Sweep of kavotrem::FftPlan against its peers at 5 "
+                                        "lengths, the sample of seed 1 (2 2-3-5, 3 other)."))
+        self.assertIn("- Machine: AMD EPYC Zen 5, pinned to CPU 12; 2027-01-03T10:00:00Z", text)
+        self.assertIn("- Build: GNU 12.2.0 Release; running at avx512", text)
+        self.assertIn("- Timing: 9 rounds,", text)
+        self.assertIn("| 1369 | 37^2 | other, largest prime 17-37 | 0.500 | 0.500 | 0.500 | 16.000 "
+                      "| 7.39 | 2 |", text)
+        self.assertIn("| 96 | 2^5·3 | 2-3-5 with 3 |", text)
+
+    def test_given_lengths_without_fftw(self):
+        rows = [length(64, "2^6", "2-3-5", "2-3-5 without 3", 0.9, 6.0)]
+        for row in rows:
+            row["ratios"] = {"kissfft/plan_interleaved": 6.0}
+            del row["median_us"]["fftw_split"], row["median_us"]["fftw_interleaved"]
+        document = sweep(rows, libraries=["plan_split", "plan_interleaved", "kissfft"],
+                         ratios=["kissfft/plan_interleaved"], lengths_from="list",
+                         cpus_allowed="0-14")
+        del document["context"]["fftw_version"]
+        text, _ = self.report(document)
+        self.assertIn("at 1 length, given lengths (1 2-3-5).", text)
+        self.assertIn("- Machine: AMD EPYC, on CPUs 0-14;", text)
+        self.assertNotIn("FFTW", text)
+        self.assertIn("| 2-3-5 | 1 | 6.000 | 6.000 | 64 | 0 |", text)
+        self.assertNotIn("| all |", text)  # one class: no total beside it
+
+
+@unittest.skipUnless(SWEEP, "KAVOTREM_SWEEP_BINARY is not set")
+class Sweep(unittest.TestCase):
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.tmp = Path(self.directory.name)
+
+    def tearDown(self):
+        self.directory.cleanup()
+
+    def run_sweep(self, *arguments):
+        return subprocess.run([SWEEP, *map(str, arguments)], capture_output=True, text=True,
+                              timeout=120)
+
+    def test_two_lengths_table_json_and_report(self):
+        out = self.tmp / "sweep.json"
+        done = self.run_sweep("--lengths", "77,64", "--rounds", "1", "--min-time", "0.0002",
+                              "--output", out)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        document = json.loads(out.read_text())
+        self.assertEqual(document["context"]["lengths_from"], "list")
+        self.assertEqual(document["context"]["rounds"], 1)
+        libraries = document["libraries"]
+        self.assertEqual(libraries[:2], ["plan_split", "plan_interleaved"])
+        self.assertEqual([row["n"] for row in document["lengths"]], [64, 77])  # sorted
+        self.assertEqual([(row["factors"], row["class"], row["group"])
+                          for row in document["lengths"]],
+                         [("2^6", "2-3-5", "2-3-5 without 3"),
+                          ("7*11", "other", "other, largest prime 11-13")])
+        for row in document["lengths"]:
+            self.assertEqual(sorted(row["median_us"]), sorted(libraries))
+            self.assertEqual(sorted(row["ratios"]), sorted(document["ratios"]))
+            for value in list(row["median_us"].values()) + list(row["ratios"].values()):
+                self.assertTrue(math.isfinite(value) and value > 0, row)
+        # The ratios are those of the libraries' times (one round: exactly).
+        for row in document["lengths"]:
+            for name, value in row["ratios"].items():
+                numerator, denominator = name.split("/")
+                times = row["median_us"]
+                self.assertAlmostEqual(value, times[numerator] / times[denominator],
+                                       delta=1e-4 * value)
+        # The console: a row per length, the length, its factors and group, then the ratios.
+        rows = [line for line in done.stdout.splitlines()
+                if line.split()[:1] in (["64"], ["77"])]
+        self.assertEqual(len(rows), 2, done.stdout)
+        for line, row in zip(rows, document["lengths"]):
+            self.assertEqual(line.split()[:2], [str(row["n"]), row["factors"]])
+            self.assertIn(row["group"], line)
+            printed = [float(cell) for cell in line.split()[-len(row["ratios"]):]]
+            for value, name in zip(printed, document["ratios"]):
+                self.assertAlmostEqual(value, row["ratios"][name], delta=0.0005)
+
+        report = self.tmp / "sweep.md"
+        made = subprocess.run([sys.executable, str(SCRIPT), str(out), "--out", str(report)],
+                              capture_output=True, text=True)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        self.assertIn("at 2 lengths, given lengths (1 2-3-5, 1 other).", report.read_text())
+
+    def test_bad_options_are_refused_with_status_2(self):
+        cases = [
+            (["--lengths", "64,41"], "41 is not a supported length"),
+            (["--lengths", "64,,77"], "not a number"),
+            (["--lengths", "32768"], "32768 is not a supported length"),
+            (["--rounds", "0"], "--rounds: at least 1"),
+            (["--min-time", "fast"], "--min-time: not a number"),
+            (["--seed", "-1"], "--seed: not a number"),
+            (["--frobnicate", "1"], "unknown option '--frobnicate'"),
+            (["--rounds"], "--rounds: no value"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(arguments=arguments):
+                done = self.run_sweep(*arguments)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(message, done.stderr)
+                self.assertIn("usage: kavotrem_sweep", done.stderr)
+                self.assertEqual(done.stdout, "")
+
+    def test_help(self):
+        done = self.run_sweep("--help")
+        self.assertEqual(done.returncode, 0)
+        self.assertIn("--seed N", done.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()
