@@ -374,6 +374,7 @@ std::string number(double value) {
 // What one length's rounds gave.
 struct LengthResult {
   int n;
+  std::string schedule;  // the plan's describe()
   double medianMicroseconds[libraryCount] = {};
   double medianRatio[std::size(ratios)] = {};
 };
@@ -416,7 +417,7 @@ void writeJson(std::ostream& out, const Options& options,
         << ", \"class\": "
         << jsonString(kavotrem::bench::shapeClassName(kavotrem::bench::shapeClass(result.n)))
         << ", \"group\": " << jsonString(kavotrem::bench::shapeGroup(result.n))
-        << ",\n     \"median_us\": {";
+        << ",\n     \"schedule\": " << jsonString(result.schedule) << ",\n     \"median_us\": {";
     const char* inner = "";
     for (int library = 0; library < libraryCount; ++library) {
       if (!isBuilt(static_cast<Library>(library))) continue;
@@ -513,7 +514,7 @@ int sweep(const Options& options) {
 
   std::vector<LengthResult> results;
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    LengthResult result{cases[i]->n};
+    LengthResult result{cases[i]->n, cases[i]->plan.describe()};
     const auto at = [&](int round, Library library) {
       return seconds[round][i * libraryCount + library];
     };

@@ -96,16 +96,30 @@ def summary(document):
     return lines
 
 
+def first_pass(schedule):
+    """The first pass of split data in a plan's describe(): "1-2: stages 1 and 2 in ..."."""
+    for line in schedule.splitlines():
+        line = line.strip()
+        if line.startswith("stage 1: ") or line.startswith("stages 1-2: "):
+            stages, _, name = line.partition(": ")
+            return stages.split(" ")[1] + ": " + name
+    return ""
+
+
 def per_length(document):
     ratios = [Ratio(name) for name in document["ratios"]]
     times = [library for library in document["libraries"] if library.startswith("plan")]
+    described = all("schedule" in row for row in document["lengths"])
     lines = ["| N | factors | group | " + " | ".join(ratio.title for ratio in ratios)
-             + "".join(f" | {title(library)} [µs]" for library in times) + " |",
-             "|---:|---|---|" + "---:|" * (len(ratios) + len(times))]
+             + "".join(f" | {title(library)} [µs]" for library in times)
+             + (" | first pass |" if described else " |"),
+             "|---:|---|---|" + "---:|" * (len(ratios) + len(times)) + ("---|" if described else "")]
     for row in document["lengths"]:
         cells = [str(row["n"]), row["factors"].replace("*", "·"), row["group"]]
         cells += [f"{row['ratios'][ratio.name]:.3f}" for ratio in ratios]
         cells += [f"{row['median_us'][library]:.3g}" for library in times]
+        if described:
+            cells.append(first_pass(row["schedule"]))
         lines.append("| " + " | ".join(cells) + " |")
     return lines
 

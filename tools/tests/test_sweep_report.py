@@ -108,6 +108,19 @@ class Report(unittest.TestCase):
                       "| 7.39 | 2 |", text)
         self.assertIn("| 96 | 2^5·3 | 2-3-5 with 3 |", text)
 
+    def test_the_first_pass_of_each_length_from_its_schedule(self):
+        rows = [length(96, "2^5*3", "2-3-5", "2-3-5 with 3", 1.2, 4.0),
+                length(7, "7", "other", "other, largest prime 7", 0.5, 9.0)]
+        rows[0]["schedule"] = ("96 points, radices 3 4 8, at avx2\nsplit data:\n"
+                               "  stages 1-2: stages 1 and 2 in local vectors\n"
+                               "  stage 3: chunks of groups\n")
+        rows[1]["schedule"] = ("7 points, radices 7, at avx2\nsplit data:\n"
+                               "  stage 1: one butterfly at a time\n")
+        text, _ = self.report(sweep(rows))
+        self.assertIn("| plan interleaved [µs] | first pass |", text)
+        self.assertIn("| 1-2: stages 1 and 2 in local vectors |", text)
+        self.assertIn("| 1: one butterfly at a time |", text)
+
     def test_given_lengths_without_fftw(self):
         rows = [length(64, "2^6", "2-3-5", "2-3-5 without 3", 0.9, 6.0)]
         for row in rows:
@@ -154,6 +167,7 @@ class Sweep(unittest.TestCase):
                          [("2^6", "2-3-5", "2-3-5 without 3"),
                           ("7*11", "other", "other, largest prime 11-13")])
         for row in document["lengths"]:
+            self.assertTrue(row["schedule"].startswith(f"{row['n']} points, radices"), row)
             self.assertEqual(sorted(row["median_us"]), sorted(libraries))
             self.assertEqual(sorted(row["ratios"]), sorted(document["ratios"]))
             for value in list(row["median_us"].values()) + list(row["ratios"].values()):
