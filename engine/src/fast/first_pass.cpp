@@ -253,13 +253,13 @@ void firstRadixPassOf(const TransformTables& tables, FirstPass schedule, const I
       }
       return;
     case FirstPass::twoStagesByGroups:
-      if constexpr (R == laneCount) {
+      if constexpr (R == laneCount && laneCount == 4) {
         firstTwoStagesByGroups<R, 8, laneCount>(tables, in, out);
         return;
       }
       break;
     case FirstPass::twoStagesByWideGroups:
-      if constexpr (R == laneCount) {
+      if constexpr (R == laneCount && laneCount == 4) {
         firstTwoStagesByGroups<R, 8, 2 * laneCount>(tables, in, out);
         return;
       }

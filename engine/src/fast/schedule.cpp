@@ -88,15 +88,18 @@ constexpr Entry<FirstPass, FirstPassShape> firstPassTable[] = {
      }},
     {FirstPass::twoStagesByGroups, "stages 1 and 2, stage 2 with lanes across groups",
      [](const FirstPassShape& s) {
-       return fusesBeforeEight(s) && s.radix == laneCount && s.spanAfter % gatherSpan != 0;
+       // Radix 4 before 8 with 4 lanes (the code is written for them).
+       return laneCount == 4 && fusesBeforeEight(s) && s.radix == laneCount &&
+              s.spanAfter % gatherSpan != 0;
      },
-     fusesTwoStages(laneCount, 8)},
+     laneCount == 4},
     {FirstPass::twoStagesByWideGroups,
      "stages 1 and 2, stage 2 with lanes across groups, two vectors of blocks",
      [](const FirstPassShape& s) {
-       return fusesBeforeEight(s) && s.radix == laneCount && s.spanAfter % gatherSpan == 0;
+       return laneCount == 4 && fusesBeforeEight(s) && s.radix == laneCount &&
+              s.spanAfter % gatherSpan == 0;
      },
-     fusesTwoStages(laneCount, 8)},
+     laneCount == 4},
     {FirstPass::twoStages, "stages 1 and 2 in local vectors",
      [](const FirstPassShape& s) {
        if (s.stageCount < 3 || !fusesTwoStages(s.radix, s.nextRadix)) return false;
