@@ -69,14 +69,16 @@ Schedule chooseSchedule(const StagePlan& plan);
 // Whether stage 1 of radix `radix` and stage 2 of `nextRadix` may run in one pass, stage 2 on
 // blocks kept in local vectors (FirstPass::twoStages and the ...Groups schedules): a radix-5 or
 // radix-10 stage 2 whose 2, 3, 5, 7 or 10 groups make no whole number of chunks of lanes, and
-// so radix 2 or 3 before 3, 4 or 8; radix 4 before 4 or 8 and 8 before 8, whose blocks stay in
-// registers between the stages.
+// so radix 2, 3 or 7 before 3, 4 or 8; radix 4 or 8 before 3, 4 before 4 or 8 and 8 before 8,
+// whose blocks stay in registers between the stages.
 constexpr bool fusesTwoStages(int radix, int nextRadix) {
   return ((nextRadix == 10 || nextRadix == 5) &&
           (radix == 2 || radix == 3 || radix == 5 || radix == 7 || radix == 10) &&
           (radix % laneCount != 0 || radix == 2)) ||
          (radix == 4 && (nextRadix == 4 || nextRadix == 8)) || (radix == 8 && nextRadix == 8) ||
-         ((radix == 2 || radix == 3) && (nextRadix == 3 || nextRadix == 4 || nextRadix == 8));
+         ((radix == 2 || radix == 3 || radix == 7) &&
+          (nextRadix == 3 || nextRadix == 4 || nextRadix == 8)) ||
+         ((radix == 4 || radix == 8) && nextRadix == 3);
 }
 
 // The stages the first pass runs: 2 where it runs stage 2 too.
