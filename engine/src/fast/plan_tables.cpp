@@ -6,13 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(_OPENMP)
-#include <omp.h>
-#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "batch_threads.h"
 #include "fast/input_order.h"
 #include "fast/mixed_radix_fft.h"
 #include "fft_plan_tables.h"
@@ -82,11 +80,10 @@ void transformInterleaved(const TransformTables& tables, const double* in, doubl
 }
 
 // A batch whose input and output together exceed memoryBatchBytes (twice the largest
-// last-level caches we measure on) runs from memory. (Unused in builds with neither OpenMP nor
-// SSE2.)
+// last-level caches we measure on) runs from memory.
 constexpr std::size_t memoryBatchBytes = std::size_t{64} << 20;
 
-[[maybe_unused]] bool runsFromMemory(const TransformTables& tables, const FftBatch& batch) {
+bool runsFromMemory(const TransformTables& tables, const FftBatch& batch) {
   const auto n = static_cast<std::size_t>(tables.plan.spanAfter[0]);
   return batch.count * n * 4 * sizeof(double) > memoryBatchBytes;
 }
@@ -101,24 +98,24 @@ constexpr std::size_t memoryBatchBytes = std::size_t{64} << 20;
 // keep the fixed shares.
 constexpr int handedOutLength = 2048;
 
+// The call of one signal by the batch threads (batch_threads.h), which live outside the level.
+template <class Run>
+void runSignal(const void* run, std::size_t signal) {
+  (*static_cast<const Run*>(run))(signal);
+}
+
 template <class Run>
 void forEachSignal(const FftBatch& batch, const TransformTables& tables, const Run& run) {
   const auto count = static_cast<std::ptrdiff_t>(batch.count);
   const int n = tables.plan.spanAfter[0];
   const auto distance = batch.distance != 0 ? static_cast<std::ptrdiff_t>(batch.distance) : n;
-#if defined(_OPENMP)
-  const int threads = batch.threads > 0 ? batch.threads : omp_get_num_procs();
-  if (threads > 1 && count > 1) {
-    if (n >= handedOutLength && runsFromMemory(tables, batch)) {
-#pragma omp parallel for num_threads(threads) schedule(dynamic)
-      for (std::ptrdiff_t j = 0; j < count; ++j) run(j * distance);
-    } else {
-#pragma omp parallel for num_threads(threads) schedule(static)
-      for (std::ptrdiff_t j = 0; j < count; ++j) run(j * distance);
-    }
+  if (batch.threads != 1 && count > 1) {
+    const auto signalAt = [&](std::size_t j) { run(static_cast<std::ptrdiff_t>(j) * distance); };
+    runOnBatchThreads({batch.count, batch.threads,
+                       n >= handedOutLength && runsFromMemory(tables, batch),
+                       runSignal<decltype(signalAt)>, &signalAt});
     return;
   }
-#endif
   for (std::ptrdiff_t j = 0; j < count; ++j) run(j * distance);
 }
 
