@@ -157,17 +157,32 @@ void streamOut(const double* from, double* to, int count) {
 }
 #endif
 
+// Asks for count doubles from x on in address order: a transform reads its input in
+// digit-reversed order, which the hardware prefetcher does not follow, so each signal of a batch
+// whose signals come from memory would otherwise wait for its lines one by one
+// (docs/performance-notes.md).
+void askForInput(const double* x, int count) {
+  const auto* bytes = reinterpret_cast<const char*>(x);
+  const std::size_t size = static_cast<std::size_t>(count) * sizeof(double);
+  for (std::size_t line = 0; line < size; line += 64) __builtin_prefetch(bytes + line);
+}
+
 void forwardSplitBatch(const TransformTables& tables, const double* inRe, const double* inIm,
                        double* outRe, double* outIm, const FftBatch& batch) {
+  const int n = tables.plan.spanAfter[0];
 #if defined(__SSE2__)
   if (streamsOutput(tables, batch)) {
     forEachSignal(batch, tables, [&](std::ptrdiff_t at) {
+      askForInput(inRe + at, n);
+      askForInput(inIm + at, n);
       forwardSplitStreamed(tables, inRe + at, inIm + at, outRe + at, outIm + at);
     });
     return;
   }
 #endif
   forEachSignal(batch, tables, [&](std::ptrdiff_t at) {
+    askForInput(inRe + at, n);
+    askForInput(inIm + at, n);
     forwardSplit(tables, inRe + at, inIm + at, outRe + at, outIm + at);
   });
 }
@@ -175,7 +190,9 @@ void forwardSplitBatch(const TransformTables& tables, const double* inRe, const 
 template <bool exchanged>
 void transformInterleavedBatch(const TransformTables& tables, const double* in, double* out,
                                const FftBatch& batch) {
+  const int n = tables.plan.spanAfter[0];
   forEachSignal(batch, tables, [&](std::ptrdiff_t at) {
+    askForInput(in + 2 * at, 2 * n);
     transformInterleaved<exchanged>(tables, in + 2 * at, out + 2 * at);
   });
 }
