@@ -27,6 +27,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "batch_threads.h"
 #include "kavotrem/fft_plan.h"
 #include "kavotrem/instruction_set.h"
 
@@ -185,18 +186,15 @@ struct BatchCase {
     }
   }
 
-  // Spread over the threads as the plan spreads its batch.
+  // In equal shares, one per thread, on the threads the plan runs its batches on.
   void copySignals() const {
-    const auto count = static_cast<std::ptrdiff_t>(batchCount);
-    const auto length = static_cast<std::size_t>(n);
-#if defined(_OPENMP)
-#pragma omp parallel for num_threads(threads) schedule(static)
-#endif
-    for (std::ptrdiff_t j = 0; j < count; ++j) {
-      const std::size_t at = static_cast<std::size_t>(j) * length;
-      copyStreamed(inRe.get() + at, outRe.get() + at, length);
-      copyStreamed(inIm.get() + at, outIm.get() + at, length);
-    }
+    const auto copySignal = [](const void* row, std::size_t signal) {
+      const BatchCase& c = *static_cast<const BatchCase*>(row);
+      const std::size_t at = signal * static_cast<std::size_t>(c.n);
+      copyStreamed(c.inRe.get() + at, c.outRe.get() + at, static_cast<std::size_t>(c.n));
+      copyStreamed(c.inIm.get() + at, c.outIm.get() + at, static_cast<std::size_t>(c.n));
+    };
+    kavotrem::runOnBatchThreads({batchCount, threads, false, copySignal, this});
   }
 };
 

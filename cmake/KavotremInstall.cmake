@@ -23,6 +23,9 @@ install(FILES ${PROJECT_BINARY_DIR}/kavotremConfig.cmake
 # `cmake --install --prefix` elsewhere than the configured prefix still works.
 file(RELATIVE_PATH kavotrem_pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" kavotrem_pc_to_prefix "${kavotrem_pc_to_prefix}")
+# Its Libs take the thread library of the engine's batch threads (no flag where the C library
+# holds it).
+find_package(Threads REQUIRED)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kavotrem.pc.in ${PROJECT_BINARY_DIR}/kavotrem.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kavotrem.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 

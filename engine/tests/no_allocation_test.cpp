@@ -148,9 +148,19 @@ TEST(NoAllocationTest, TransformAllocatesNothing) {
   }
 }
 
+// The library's batch threads, which its first batch on more threads than it has starts and
+// allocates for (kavotrem/fft_plan.h), started for one per core: the batches after that
+// allocate nothing.
+void startBatchThreads() {
+  const FftPlan plan(1);
+  std::vector<std::complex<double>> z(1024);
+  plan.forward(z.data(), z.data(), {z.size(), 1, 0});
+}
+
 // Every way of executing a plan, batches spread over threads included; only constructing one
-// allocates.
+// allocates, and starting the batch threads.
 TEST(NoAllocationTest, PlanExecutionAllocatesNothing) {
+  startBatchThreads();
   for (const int length : lengths) {
     SCOPED_TRACE(::testing::Message() << "n = " << length);
     const FftPlan plan(length);
@@ -182,6 +192,7 @@ TEST(NoAllocationTest, PlanExecutionAllocatesNothing) {
 // of the plan's own, on one thread and on all; at 2048 points the threads take one signal at a
 // time.
 TEST(NoAllocationTest, BatchFromMemoryAllocatesNothing) {
+  startBatchThreads();
   struct Case {
     std::size_t n, count;
   };

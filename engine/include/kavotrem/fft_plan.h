@@ -34,8 +34,13 @@
 // Threads. A plan is immutable after construction: any number of threads may execute the same
 // plan or different plans at the same time. Copies share their tables and are cheap; a plan
 // that has been moved from may only be assigned to or destroyed. A batch given more than one
-// thread runs on the OpenMP runtime's threads (when the library was built with OpenMP; else on
-// the calling thread), which the runtime starts, and allocates for, at its first such batch.
+// thread runs on the calling thread and on threads of the library's own, which it starts, and
+// allocates for, at the first batch that asks for more of them than there are; they are kept
+// for the batches after it, awake for a moment after each batch and then asleep. The caller
+// takes signals too and never waits for a thread that has not begun on its batch: batches of
+// several callers at once, on one plan or on different ones, take the threads that are free,
+// or run on their callers alone. A child of fork() starts threads of its own at its first such
+// batch. Where the system cannot start a thread, the batch runs on the threads there are.
 //
 // Accuracy. The rms error relative to the exact DFT is about 2e-15 to 1.4e-13 up to 10000
 // points and grows to about 5e-13 at the largest lengths, set by the engine's 14-digit kernel
@@ -67,9 +72,11 @@ inline constexpr std::int64_t maxFftLength = 32767;
 [[nodiscard]] std::int64_t nextSupportedLength(std::int64_t n);
 
 // A batch of transforms: count signals, each distance elements after the one before
-// (distance >= the plan's length; 0 stands for the length), spread over threads threads (0: one
-// per core). Each signal is transformed as by the single-signal call, so the results do not
-// depend on the thread count or the batch size. In place works per signal as for one signal.
+// (distance >= the plan's length; 0 stands for the length), spread over threads threads, the
+// calling thread's included (0 or less: one per core the calling thread may run on), and never
+// over more threads than signals. Each signal is transformed as by the single-signal call, so
+// the results do not depend on the thread count or the batch size. In place works per signal as
+// for one signal.
 struct FftBatch {
   std::size_t count = 1;
   std::size_t distance = 0;

@@ -6,13 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(_OPENMP)
-#include <omp.h>
-#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "batch_threads.h"
 #include "fast/input_order.h"
 #include "fast/level.h"
 #include "fast/mixed_radix_fft.h"
@@ -83,11 +81,10 @@ void transformInterleaved(const TransformTables& tables, const double* in, doubl
 }
 
 // A batch whose input and output together exceed memoryBatchBytes (twice the largest
-// last-level caches we measure on) runs from memory. (Unused in builds with neither OpenMP nor
-// SSE2.)
+// last-level caches we measure on) runs from memory.
 constexpr std::size_t memoryBatchBytes = std::size_t{64} << 20;
 
-[[maybe_unused]] bool runsFromMemory(const TransformTables& tables, const FftBatch& batch) {
+bool runsFromMemory(const TransformTables& tables, const FftBatch& batch) {
   const auto n = static_cast<std::size_t>(tables.plan.spanAfter[0]);
   return batch.count * n * 4 * sizeof(double) > memoryBatchBytes;
 }
@@ -102,24 +99,24 @@ constexpr std::size_t memoryBatchBytes = std::size_t{64} << 20;
 // keep the fixed shares.
 constexpr int handedOutLength = 2048;
 
+// The call of one signal by the batch threads (batch_threads.h), which live outside the level.
+template <class Run>
+void runSignal(const void* run, std::size_t signal) {
+  (*static_cast<const Run*>(run))(signal);
+}
+
 template <class Run>
 void forEachSignal(const FftBatch& batch, const TransformTables& tables, const Run& run) {
   const auto count = static_cast<std::ptrdiff_t>(batch.count);
   const int n = tables.plan.spanAfter[0];
   const auto distance = batch.distance != 0 ? static_cast<std::ptrdiff_t>(batch.distance) : n;
-#if defined(_OPENMP)
-  const int threads = batch.threads > 0 ? batch.threads : omp_get_num_procs();
-  if (threads > 1 && count > 1) {
-    if (n >= handedOutLength && runsFromMemory(tables, batch)) {
-#pragma omp parallel for num_threads(threads) schedule(dynamic)
-      for (std::ptrdiff_t j = 0; j < count; ++j) run(j * distance);
-    } else {
-#pragma omp parallel for num_threads(threads) schedule(static)
-      for (std::ptrdiff_t j = 0; j < count; ++j) run(j * distance);
-    }
+  if (batch.threads != 1 && count > 1) {
+    const auto signalAt = [&](std::size_t j) { run(static_cast<std::ptrdiff_t>(j) * distance); };
+    runOnBatchThreads({batch.count, batch.threads,
+                       n >= handedOutLength && runsFromMemory(tables, batch),
+                       runSignal<decltype(signalAt)>, &signalAt});
     return;
   }
-#endif
   for (std::ptrdiff_t j = 0; j < count; ++j) run(j * distance);
 }
 
@@ -161,17 +158,32 @@ void streamOut(const double* from, double* to, int count) {
 }
 #endif
 
+// Asks for count doubles from x on in address order: a transform reads its input in
+// digit-reversed order, which the hardware prefetcher does not follow, so each signal of a batch
+// whose signals come from memory would otherwise wait for its lines one by one
+// (docs/performance-notes.md).
+void askForInput(const double* x, int count) {
+  const auto* bytes = reinterpret_cast<const char*>(x);
+  const std::size_t size = static_cast<std::size_t>(count) * sizeof(double);
+  for (std::size_t line = 0; line < size; line += 64) __builtin_prefetch(bytes + line);
+}
+
 void forwardSplitBatch(const TransformTables& tables, const double* inRe, const double* inIm,
                        double* outRe, double* outIm, const FftBatch& batch) {
+  const int n = tables.plan.spanAfter[0];
 #if defined(__SSE2__)
   if (streamsOutput(tables, batch)) {
     forEachSignal(batch, tables, [&](std::ptrdiff_t at) {
+      askForInput(inRe + at, n);
+      askForInput(inIm + at, n);
       forwardSplitStreamed(tables, inRe + at, inIm + at, outRe + at, outIm + at);
     });
     return;
   }
 #endif
   forEachSignal(batch, tables, [&](std::ptrdiff_t at) {
+    askForInput(inRe + at, n);
+    askForInput(inIm + at, n);
     forwardSplit(tables, inRe + at, inIm + at, outRe + at, outIm + at);
   });
 }
@@ -179,7 +191,9 @@ void forwardSplitBatch(const TransformTables& tables, const double* inRe, const 
 template <bool exchanged>
 void transformInterleavedBatch(const TransformTables& tables, const double* in, double* out,
                                const FftBatch& batch) {
+  const int n = tables.plan.spanAfter[0];
   forEachSignal(batch, tables, [&](std::ptrdiff_t at) {
+    askForInput(in + 2 * at, 2 * n);
     transformInterleaved<exchanged>(tables, in + 2 * at, out + 2 * at);
   });
 }
