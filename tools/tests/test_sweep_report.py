@@ -188,7 +188,9 @@ class Sweep(unittest.TestCase):
             self.assertIn(row["group"], line)
             printed = [float(cell) for cell in line.split()[-len(row["ratios"]):]]
             for value, name in zip(printed, document["ratios"]):
-                self.assertAlmostEqual(value, row["ratios"][name], delta=0.0005)
+                # Printed to 3 decimals, in the JSON to 6 significant digits: up to half a unit
+                # of the printed place apart, and the JSON's own rounding further.
+                self.assertAlmostEqual(value, row["ratios"][name], delta=0.00051)
 
         report = self.tmp / "sweep.md"
         made = subprocess.run([sys.executable, str(SCRIPT), str(out), "--out", str(report)],
