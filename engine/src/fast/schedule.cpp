@@ -5,12 +5,10 @@
 #include "fast/schedule.h"
 
 #include <cstdlib>
-#include <initializer_list>
 #include <iterator>
 #include <utility>
 
 #include "fast/gathered_butterflies.h"
-#include "stage_radices.h"
 
 namespace kavotrem::fast {
 inline namespace KAVOTREM_FAST_LEVEL {
@@ -37,10 +35,6 @@ constexpr bool always(const auto&) {
 
 constexpr int chunksOf(int count) {
   return (count + laneCount - 1) / laneCount;
-}
-
-constexpr bool isOddPrimeRadix(int radix) {
-  return radix > 1 && !hasOwnKernel(radix);
 }
 
 // --- Stage 1 ---
@@ -157,11 +151,11 @@ constexpr Entry<LaterPass, LaterPassShape> laterPassTable[] = {
 
 // --- Whole transforms ---
 
-constexpr bool stagesAre(const StagePlan& plan, std::initializer_list<int> radices) {
-  if (plan.stageCount != static_cast<int>(radices.size())) return false;
-  int s = 1;
-  for (const int radix : radices) {
-    if (plan.stageRadix[s++] != radix) return false;
+template <int count>
+constexpr bool stagesAre(const StagePlan& plan, const int (&radices)[count]) {
+  if (plan.stageCount != count) return false;
+  for (int s = 1; s <= count; ++s) {
+    if (plan.stageRadix[s] != radices[s - 1]) return false;
   }
   return true;
 }

@@ -14,6 +14,7 @@
 
 #include "fast/lanes.h"
 #include "fast/level.h"
+#include "kavotrem/mixed_radix_fft.h"
 #include "stage_plan.h"
 #include "stage_radices.h"
 
@@ -93,9 +94,23 @@ constexpr int stagesOf(FirstPass schedule) {
 // stage 1's radix leaves three of stage 2's groups past its last chunk, which the later pass
 // would run on half lanes and alone, and a block stays within 16 KiB of local vectors.
 inline constexpr int maxOddTwoStageBlock = 256;
+
+// Which radices run the odd-radix kernel, read as data: a level calls the rest of the engine's
+// inline functions, such as hasOwnKernel, in constant expressions only (level.h).
+struct OddPrimeRadices {
+  bool odd[maxPrime + 1] = {};
+  constexpr OddPrimeRadices() {
+    for (int r = 2; r <= maxPrime; ++r) odd[r] = !hasOwnKernel(r);
+  }
+};
+inline constexpr OddPrimeRadices oddPrimeRadix;
+
+constexpr bool isOddPrimeRadix(int radix) {
+  return radix > 1 && radix <= maxPrime && oddPrimeRadix.odd[radix];
+}
+
 constexpr bool fusesOddTwoStages(int radix, int nextRadix) {
-  const auto oddPrime = [](int r) { return r > 1 && !hasOwnKernel(r); };
-  return oddPrime(radix) && oddPrime(nextRadix) && radix % laneCount == 3 &&
+  return isOddPrimeRadix(radix) && isOddPrimeRadix(nextRadix) && radix % laneCount == 3 &&
          radix * nextRadix <= maxOddTwoStageBlock;
 }
 
