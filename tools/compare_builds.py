@@ -27,10 +27,10 @@ from pathlib import Path
 
 
 class Build:
-    def __init__(self, spec):
-        name, _, rest = spec.partition("=")
+    def __init__(self, argument):
+        name, _, rest = argument.partition("=")
         if not name or not rest:
-            raise SystemExit(f"--build {spec!r}: expected NAME[:BASELINE]=BINARY[,VAR=VALUE...]")
+            raise SystemExit(f"--build {argument!r}: expected NAME[:BASELINE]=BINARY[,VAR=VALUE...]")
         binary, *settings = rest.split(",")
         self.name, _, self.baseline = name.partition(":")
         self.binary = binary

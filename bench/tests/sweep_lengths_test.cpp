@@ -38,8 +38,8 @@ TEST(SweepLengths, SampleFollowsTheRule) {
       }
     }
     EXPECT_EQ(smooth, kavotrem::bench::sweepLengthsPerClass);
-    // Drawn from the whole range, not from its start: about 40% of the other lengths lie above
-    // 20000.
+    // Drawn from the whole range, not from its start, where the other supported lengths are
+    // spread up to 32767.
     EXPECT_GT(largestOther, 20000);
   }
 }

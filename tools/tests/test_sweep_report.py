@@ -54,13 +54,18 @@ LENGTHS = [
 ]
 
 
-class Report(unittest.TestCase):
+class InTemporaryDirectory(unittest.TestCase):
+    """A test with a directory of its own, self.tmp, removed after it."""
+
     def setUp(self):
         self.directory = tempfile.TemporaryDirectory()
         self.tmp = Path(self.directory.name)
 
     def tearDown(self):
         self.directory.cleanup()
+
+
+class Report(InTemporaryDirectory):
 
     def report(self, document, *arguments):
         source = self.tmp / "sweep.json"
@@ -139,13 +144,7 @@ class Report(unittest.TestCase):
 
 
 @unittest.skipUnless(SWEEP, "KAVOTREM_SWEEP_BINARY is not set")
-class Sweep(unittest.TestCase):
-    def setUp(self):
-        self.directory = tempfile.TemporaryDirectory()
-        self.tmp = Path(self.directory.name)
-
-    def tearDown(self):
-        self.directory.cleanup()
+class Sweep(InTemporaryDirectory):
 
     def run_sweep(self, *arguments):
         return subprocess.run([SWEEP, *map(str, arguments)], capture_output=True, text=True,
