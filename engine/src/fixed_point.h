@@ -281,15 +281,17 @@ struct Rounded {
   bool proven;
 };
 
-// The double nearest a positive approximation, which must round to a normal double; proven when
-// no rounding midpoint lies within error units of it. An exact value never lies on a midpoint
-// here (unit_roots.h), so ties do not arise in a proven rounding.
+// The double nearest an approximation that rounds to a normal double; proven when no rounding
+// midpoint lies within error units of it (never for zero, which is no such approximation). An
+// exact value never lies on a midpoint here (unit_roots.h), so ties do not arise in a proven
+// rounding.
 template <class Limbs>
 Rounded toNearestDouble(const Approximation<Limbs>& a) {
   constexpr int mantissaBits = std::numeric_limits<double>::digits;  // with the implicit bit
   constexpr int exponentBias = std::numeric_limits<double>::max_exponent - 1;
   constexpr std::uint64_t implicitBit = std::uint64_t{1} << (mantissaBits - 1);
   const Limbs& v = a.value;
+  if (isZero(v)) return {0.0, false};
   std::size_t limb = v.size() - 1;
   while (v[limb] == 0) --limb;
   const int top = 64 * static_cast<int>(limb) + 63 - std::countl_zero(v[limb]);

@@ -1,5 +1,6 @@
 #include "unit_roots.h"
 
+#include <algorithm>
 #include <bit>
 #include <stdexcept>
 #include <string>
@@ -15,9 +16,9 @@ using fixed_point::FixedLimbs;
 using fixed_point::Rounded;
 using fixed_point::RunTimeLimbs;
 
-// The fast precision: two limbs, 126 fraction bits, whose error bounds of a few hundred units
-// leave some 60 bits of margin beyond a double's last place, so that its roundings are proven
-// but for about one value in 2^60.
+// The fast precision: two limbs, 126 fraction bits. Its error bounds of a few hundred units lie
+// some 60 bits below the last place of a double near 1 (fewer only for the sines of the
+// smallest angles), so that it proves all but a vanishing few of its roundings.
 constexpr std::size_t fastLimbCount = 2;
 using FastLimbs = FixedLimbs<fastLimbCount>;
 // Where the fast one is not proven: three limbs, and twice as many at each step after.
@@ -180,7 +181,7 @@ void fillUnitRoots(std::int64_t n, double* cosines, double* sines) {
                                 << ((std::bit_width(static_cast<std::uint64_t>(count)) + 1) / 2);
   const std::int64_t coarseSize = (count - 1) / fineSize + 1;
   const Table coarse = makeTable(step * fineSize, coarseSize, n);
-  const Table fine = makeTable(step, fineSize, n);
+  const Table fine = makeTable(step, std::min(fineSize, count), n);  // within the octant
   // cos(x + y) = cos x cos y - sin x sin y and sin(x + y) = sin x cos y + cos x sin y: each
   // product is off by at most the errors of its two factors plus a unit for their product (the
   // factors are at most 1 plus their tiny error) plus its own truncation, and each sum adds two.
