@@ -1,11 +1,12 @@
 // The three report formats. The digits are those of the table: the time to 0.1 ns, MFLOPS and
-// dB to one decimal, the rms error to four significant digits.
+// dB to one decimal, the rms error to four significant digits. A missing accuracy is n/a in the
+// table, an empty field in CSV and null in JSON.
 #include "length_report.h"
 
 // Column widths of the table, heading and records alike; macros, so that the compiler checks
 // the arguments against them.
 #define KAVOTREM_TABLE_COLUMNS "%6s  %10s  %9s  %13s  %10s\n"
-#define KAVOTREM_TABLE_RECORD "%6ld  %10.4f  %9.1f  %13.1f  %10.3e\n"
+#define KAVOTREM_TABLE_RECORD "%6ld  %10.4f  %9.1f  %13s  %10.3e\n"
 
 namespace kavotrem {
 
@@ -28,24 +29,45 @@ bool LengthReport::begin() {
   return finish(false);
 }
 
+namespace {
+
+const char* missingAccuracy(ReportFormat format) {
+  switch (format) {
+    case ReportFormat::table:
+      return "n/a";
+    case ReportFormat::csv:
+      return "";
+    case ReportFormat::json:
+      return "null";
+  }
+  return "";
+}
+
+}  // namespace
+
 bool LengthReport::add(const LengthFigures& f) {
   const long n = f.n;
+  char accuracy[32];
+  if (f.accuracyDb) {
+    std::snprintf(accuracy, sizeof accuracy, "%.1f", *f.accuracyDb);
+  } else {
+    std::snprintf(accuracy, sizeof accuracy, "%s", missingAccuracy(settings_.format));
+  }
   int written = -1;
   switch (settings_.format) {
     case ReportFormat::table:
-      written = std::fprintf(stream_, KAVOTREM_TABLE_RECORD, n, f.microseconds, f.mflops,
-                             f.accuracyDb, f.rmsError);
+      written = std::fprintf(stream_, KAVOTREM_TABLE_RECORD, n, f.microseconds, f.mflops, accuracy,
+                             f.rmsError);
       break;
     case ReportFormat::csv:
-      written = std::fprintf(stream_, "%ld,%.4f,%.1f,%.1f,%.3e\n", n, f.microseconds, f.mflops,
-                             f.accuracyDb, f.rmsError);
+      written = std::fprintf(stream_, "%ld,%.4f,%.1f,%s,%.3e\n", n, f.microseconds, f.mflops,
+                             accuracy, f.rmsError);
       break;
     case ReportFormat::json:
-      written =
-          std::fprintf(stream_,
-                       "%s\n    {\"length\": %ld, \"microseconds\": %.4f, \"mflops\": %.1f, "
-                       "\"accuracy_db\": %.1f, \"rms_error\": %.3e}",
-                       first_ ? "" : ",", n, f.microseconds, f.mflops, f.accuracyDb, f.rmsError);
+      written = std::fprintf(stream_,
+                             "%s\n    {\"length\": %ld, \"microseconds\": %.4f, \"mflops\": %.1f, "
+                             "\"accuracy_db\": %s, \"rms_error\": %.3e}",
+                             first_ ? "" : ",", n, f.microseconds, f.mflops, accuracy, f.rmsError);
       break;
   }
   first_ = false;

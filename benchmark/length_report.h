@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 namespace kavotrem {
 
@@ -12,8 +13,10 @@ struct LengthFigures {
   std::int32_t n;
   double microseconds;  // time per transform
   double mflops;        // 5 n log2(n) / microseconds
-  double accuracyDb;    // the menu's tone figure
-  double rmsError;      // relative to a long double reference DFT
+  // The menu's tone figure; none for lengths that have no bin referenceBin, where it would
+  // mean nothing.
+  std::optional<double> accuracyDb;
+  double rmsError;  // relative to a long double reference DFT
 };
 
 enum class ReportFormat { table, csv, json };

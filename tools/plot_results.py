@@ -163,10 +163,20 @@ def load_report(path):
             title = "kavotrem"
         else:
             raise PlotError(f"{path}: not a kavotrem result file or report")
-        return [{field: (int if field == "length" else float)(record[field])
-                 for field in REPORT_FIELDS} for record in records], title
+        return [{field: report_value(field, record[field]) for field in REPORT_FIELDS}
+                for record in records], title
     except (ValueError, KeyError, TypeError) as error:
         raise PlotError(f"{path}: unreadable report ({error})") from error
+
+
+def report_value(field, value):
+    """A figure of a report record; lengths 1 to 3 have no accuracy (an empty CSV field, a JSON
+    null), which reads as NaN and is not drawn."""
+    if field == "length":
+        return int(value)
+    if field == "accuracy_db" and value in ("", None):
+        return math.nan
+    return float(value)
 
 
 def read_text(path):

@@ -1,18 +1,20 @@
 // The kavotrem program with arguments, as a user meets it: the real binary in a fresh directory,
 // its standard output, standard error, output file and exit status checked exactly. Short
-// measuring times keep every run under a few seconds.
+// measuring times (the shortest --seconds takes) keep every run under a few seconds.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -96,7 +98,7 @@ std::string readFile(const fs::path& path) {
 const std::string usage =
     "usage: kavotrem LENGTH... [--powers] [--decimal] [--seconds S]\n"
     "                [--format table|csv|json] [--output FILE] [--engine call|plan]\n"
-    "       kavotrem --help\n"
+    "       kavotrem --help | --version\n"
     "       kavotrem            (no arguments: the interactive menu)\n";
 
 // Every table of cases below names each case, for test listings and failure messages.
@@ -113,12 +115,12 @@ void PrintTo(const Case& c, std::ostream* out) {
   *out << c.name;
 }
 
-// The figures of one record.
+// The figures of one record; lengths 1 to 3 have no accuracy.
 struct Figures {
   long n;
   double microseconds;
   double mflops;
-  double accuracyDb;
+  std::optional<double> accuracyDb;
   double rmsError;
 };
 
@@ -126,32 +128,44 @@ struct Figures {
 // separator between header and footer.
 struct Layout {
   std::string header;
-  const char* record;  // printf format of the five figures
+  const char* record;  // printf format of the five figures, the accuracy as a string
   std::string separator;
   std::string footer;
+  const char* missingAccuracy;
 };
 
-std::string formatRecord(const char* format, const Figures& f) {
+std::string formatRecord(const Layout& layout, const Figures& f) {
+  char accuracy[32];
+  if (f.accuracyDb) {
+    std::snprintf(accuracy, sizeof accuracy, "%.1f", *f.accuracyDb);
+  } else {
+    std::snprintf(accuracy, sizeof accuracy, "%s", layout.missingAccuracy);
+  }
   char record[256];
-  std::snprintf(record, sizeof record, format, f.n, f.microseconds, f.mflops, f.accuracyDb,
+  std::snprintf(record, sizeof record, layout.record, f.n, f.microseconds, f.mflops, accuracy,
                 f.rmsError);
   return record;
 }
 
-// Every fifth number after the header starts a record.
+// Every fifth figure after the header starts a record: a number, or a missing accuracy as the
+// table (n/a), JSON (null) or CSV (an empty field, between two commas) give it.
 std::vector<Figures> figuresAfterHeader(const std::string& report, const std::string& header) {
   if (report.compare(0, header.size(), header) != 0) return {};
   const std::string body = report.substr(header.size());
-  const std::regex number(R"(-?[0-9]+(\.[0-9]+)?(e[-+][0-9]+)?)");
-  std::vector<double> values;
-  for (auto match = std::sregex_iterator(body.begin(), body.end(), number);
+  const std::regex figure(R"(-?[0-9]+(\.[0-9]+)?(e[-+][0-9]+)?|n/a|null|,,)");
+  std::vector<std::optional<double>> values;
+  for (auto match = std::sregex_iterator(body.begin(), body.end(), figure);
        match != std::sregex_iterator(); ++match) {
-    values.push_back(std::stod(match->str()));
+    const std::string text = match->str();
+    values.push_back(std::isdigit(static_cast<unsigned char>(text.back()))
+                         ? std::optional<double>(std::stod(text))
+                         : std::nullopt);
   }
   std::vector<Figures> figures;
   for (std::size_t i = 0; i + 5 <= values.size(); i += 5) {
+    const auto number = [&values](std::size_t j) { return values[j].value_or(NAN); };
     figures.push_back(
-        {static_cast<long>(values[i]), values[i + 1], values[i + 2], values[i + 3], values[i + 4]});
+        {static_cast<long>(number(i)), number(i + 1), number(i + 2), values[i + 3], number(i + 4)});
   }
   return figures;
 }
@@ -161,21 +175,21 @@ std::string expectedReport(const Layout& layout, const std::vector<Figures>& fig
   std::string text = layout.header;
   for (std::size_t i = 0; i < figures.size(); ++i) {
     if (i > 0) text += layout.separator;
-    text += formatRecord(layout.record, figures[i]);
+    text += formatRecord(layout, figures[i]);
   }
   return text + layout.footer;
 }
 
 const Layout tableLayout{"Length   Time [us]     MFLOPS  Accuracy [dB]   RMS error\n",
-                         "%6ld  %10.4f  %9.1f  %13.1f  %10.3e\n", "", ""};
+                         "%6ld  %10.4f  %9.1f  %13s  %10.3e\n", "", "", "n/a"};
 const Layout csvLayout{"length,microseconds,mflops,accuracy_db,rms_error\n",
-                       "%ld,%.4f,%.1f,%.1f,%.3e\n", "", ""};
+                       "%ld,%.4f,%.1f,%s,%.3e\n", "", "", ""};
 Layout jsonLayout(const char* engine, const char* minSeconds) {
   return {std::string("{\n  \"engine\": \"") + engine + "\",\n  \"min_seconds\": " + minSeconds +
               ",\n  \"results\": [",
           "\n    {\"length\": %ld, \"microseconds\": %.4f, \"mflops\": %.1f, \"accuracy_db\": "
-          "%.1f, \"rms_error\": %.3e}",
-          ",", "\n  ]\n}\n"};
+          "%s, \"rms_error\": %.3e}",
+          ",", "\n  ]\n}\n", "null"};
 }
 
 // The menu prints these tone figures for these lengths (choice 3): the command line computes
@@ -202,36 +216,30 @@ std::vector<ReportCase> reportCases() {
   const std::vector<long> setsAndLongOnes = {100, 200,  500,  1000, 2000, 5000,  10000, 128,  256,
                                              512, 1024, 2048, 4096, 8192, 16384, 30030, 32760};
   return {
-      {"Table",
-       {"--seconds", "0.01", "16", "128", "1000"},
-       tableLayout,
-       "",
-       {16, 128, 1000},
-       "",
-       0},
+      {"Table", {"--seconds", "0.1", "16", "128", "1000"}, tableLayout, "", {16, 128, 1000}, "", 0},
       {"CsvToAFile",
-       {"--format", "csv", "--seconds=0.01", "--output", "figures.csv", "16", "128", "1000"},
+       {"--format", "csv", "--seconds=0.1", "--output", "figures.csv", "16", "128", "1000"},
        csvLayout,
        "figures.csv",
        {16, 128, 1000},
        "",
        0},
       {"JsonOfThePlan",
-       {"--format=json", "--engine", "plan", "--seconds", "0.01", "16", "128", "1000"},
-       jsonLayout("plan", "0.01"),
+       {"--format=json", "--engine", "plan", "--seconds", "0.1", "16", "128", "1000"},
+       jsonLayout("plan", "0.1"),
        "",
        {16, 128, 1000},
        "",
        0},
       {"MenuSetsAndLengthsAboveTenThousand",
-       {"--seconds", "0.001", "--decimal", "--powers", "16384", "30030", "32760"},
+       {"--seconds", "0.1", "--decimal", "--powers", "16384", "30030", "32760"},
        tableLayout,
        "",
        setsAndLongOnes,
        "",
        0},
       {"RejectedLengthsAreSkipped",
-       {"--seconds", "0.01", "60", "41", "100", "32767"},
+       {"--seconds", "0.1", "60", "41", "100", "32767"},
        tableLayout,
        "",
        {60, 100},
@@ -245,6 +253,36 @@ std::vector<ReportCase> reportCases() {
        {},
        "kavotrem: skipping length 82: it has a prime factor above 37\n",
        65},
+      // "-" is standard output, not a file of that name.
+      {"DashOutputIsStandardOutput",
+       {"--output", "figures.csv", "--output", "-", "--seconds", "0.1", "128"},
+       tableLayout,
+       "",
+       {128},
+       "",
+       0},
+      // Lengths 1 to 3 have no bin 3, so no tone figure: each format says so its own way.
+      {"NoAccuracyBelowFourInTheTable",
+       {"--seconds", "0.1", "1", "2", "3", "4"},
+       tableLayout,
+       "",
+       {1, 2, 3, 4},
+       "",
+       0},
+      {"NoAccuracyBelowFourInCsv",
+       {"--format", "csv", "--seconds", "0.1", "3", "4", "1"},
+       csvLayout,
+       "",
+       {3, 4, 1},
+       "",
+       0},
+      {"NoAccuracyBelowFourInJson",
+       {"--format", "json", "--engine", "plan", "--seconds", "0.1", "2", "4", "3"},
+       jsonLayout("plan", "0.1"),
+       "",
+       {2, 4, 3},
+       "",
+       0},
   };
 }
 
@@ -261,6 +299,8 @@ TEST_P(Report, OutputErrorsAndExitStatus) {
       c.outputFile.empty() ? run.out : readFile(directory.path() / c.outputFile);
   if (!c.outputFile.empty()) {
     EXPECT_EQ(run.out, "");
+  } else {
+    EXPECT_TRUE(fs::is_empty(directory.path()));
   }
 
   const std::vector<Figures> figures = figuresAfterHeader(report, c.layout.header);
@@ -281,9 +321,14 @@ TEST_P(Report, OutputErrorsAndExitStatus) {
         EXPECT_EQ(f.accuracyDb, tone.db);
       }
     }
-    EXPECT_LT(f.accuracyDb, -250.0);
-    EXPECT_GT(f.rmsError, 1e-17);
     EXPECT_LT(f.rmsError, 1e-12);
+    if (f.n <= 3) {
+      EXPECT_EQ(f.accuracyDb, std::nullopt);
+      continue;
+    }
+    ASSERT_TRUE(f.accuracyDb);
+    EXPECT_LT(*f.accuracyDb, -250.0);
+    EXPECT_GT(f.rmsError, 1e-17);
   }
 }
 
@@ -316,27 +361,42 @@ INSTANTIATE_TEST_SUITE_P(
         {"BeyondSixtyFourBits",
          {"99999999999999999999"},
          "'99999999999999999999' is not a length from 1 to 32767"},
-        {"Negative", {"-5"}, "unknown option '-5'"},
+        // A negative number is a length out of range, as 0 is, not an option.
+        {"Negative", {"-5"}, "'-5' is not a length from 1 to 32767"},
+        {"NegativeFraction", {"128", "-0.5"}, "'-0.5' is not a length from 1 to 32767"},
+        {"DashAndLetters", {"-x"}, "unknown option '-x'"},
         {"UnknownOption", {"128", "--fast"}, "unknown option '--fast'"},
         {"FlagWithAValue", {"--powers=1"}, "--powers takes no value"},
         {"MissingValue", {"128", "--seconds"}, "--seconds needs a value"},
         {"ZeroSeconds",
          {"--seconds", "0", "128"},
-         "--seconds takes a positive number of seconds, not '0'"},
+         "--seconds takes a number of seconds from 0.1 to 3600, not '0'"},
         {"NegativeSeconds",
          {"--seconds=-1", "128"},
-         "--seconds takes a positive number of seconds, not '-1'"},
+         "--seconds takes a number of seconds from 0.1 to 3600, not '-1'"},
+        // 100 times the clock's millisecond: below it the clock's step weighs on the time.
+        {"SecondsBelowTheClocksFloor",
+         {"--seconds", "0.0999", "128"},
+         "--seconds takes a number of seconds from 0.1 to 3600, not '0.0999'"},
+        {"SecondsAboveAnHour",
+         {"--seconds", "3600.5", "128"},
+         "--seconds takes a number of seconds from 0.1 to 3600, not '3600.5'"},
         {"InfiniteSeconds",
          {"--seconds", "inf", "128"},
-         "--seconds takes a positive number of seconds, not 'inf'"},
+         "--seconds takes a number of seconds from 0.1 to 3600, not 'inf'"},
+        {"NotANumberOfSeconds",
+         {"--seconds", "nan", "128"},
+         "--seconds takes a number of seconds from 0.1 to 3600, not 'nan'"},
         {"SecondsWithAUnit",
          {"--seconds", "2s", "128"},
-         "--seconds takes a positive number of seconds, not '2s'"},
+         "--seconds takes a number of seconds from 0.1 to 3600, not '2s'"},
         {"UnknownFormat",
          {"--format", "xml", "128"},
          "--format takes table, csv or json, not 'xml'"},
         {"UnknownEngine", {"--engine=fast", "128"}, "--engine takes call or plan, not 'fast'"},
-        {"EmptyOutputName", {"--output=", "128"}, "--output takes a file name"},
+        {"EmptyOutputName",
+         {"--output=", "128"},
+         "--output takes a file name, or - for standard output"},
         {"NoLength", {"--seconds", "1"}, "no length given"},
         {"EmptyArgument", {""}, "'' is not a length from 1 to 32767"},
     }),
@@ -375,15 +435,47 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     caseName<UnwritableCase>);
 
+// Both ends of the --seconds range are taken: a length that is skipped lets the run end at once.
+TEST(Seconds, BothEndsOfTheRangeAreTaken) {
+  for (const char* seconds : {"0.1", "1e-1", "3600"}) {
+    const ScratchDirectory directory("kavotrem-cli");
+    const ProgramRun run = runProgram(directory.path(), {"--seconds", seconds, "41"});
+    EXPECT_EQ(run.exitStatus, 65) << seconds;
+    EXPECT_EQ(run.err, "kavotrem: skipping length 41: it has a prime factor above 37\n") << seconds;
+  }
+}
+
+// The version of the project, on standard output, whatever else is given and before it is
+// read: nothing is measured.
+TEST(Version, IsTheProjectsAndEndsTheRun) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--version"}, {"128", "--version", "--bogus"}}) {
+    const ScratchDirectory directory("kavotrem-cli");
+    const ProgramRun run = runProgram(directory.path(), arguments);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "kavotrem " KAVOTREM_PROJECT_VERSION "\n");
+  }
+}
+
 TEST(Help, DescribesEveryOptionOnStandardOutput) {
   const ScratchDirectory directory("kavotrem-cli");
   const ProgramRun run = runProgram(directory.path(), {"128", "--help", "--bogus"});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out.substr(0, usage.size()), usage);
-  for (const char* option : {"  LENGTH", "  --powers", "  --decimal", "  --seconds", "  --format",
-                             "  --output", "  --engine", "  --help", "Exit status"}) {
+  for (const char* option :
+       {"  LENGTH", "  --powers", "  --decimal", "  --seconds", "  --format", "  --output",
+        "  --engine", "  --version", "  --help", "Exit status"}) {
     EXPECT_NE(run.out.find(std::string("\n") + option), std::string::npos) << option;
+  }
+  // The --seconds range, and what stands for the accuracy that lengths 1 to 3 lack.
+  for (const char* text : {"from\n                 0.1 (100 times the clock's resolution of"
+                           " 0.001 s) to 3600\n",
+                           "lengths 1 to 3 have no\n                 bin 3",
+                           "n/a\n"
+                           "                 in the table, an empty field in CSV, null in JSON"}) {
+    EXPECT_NE(run.out.find(text), std::string::npos) << text;
   }
 }
 
@@ -393,7 +485,7 @@ TEST(Progress, NamesEachLengthOnATerminal) {
   const ScratchDirectory directory("kavotrem-cli");
   int terminal = -1;
   const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-  if (pid == 0) execProgram(directory.path(), {"--seconds", "0.01", "16", "128"});
+  if (pid == 0) execProgram(directory.path(), {"--seconds", "0.1", "16", "128"});
   ASSERT_GT(pid, 0);
   std::string console;
   char buffer[4096];
@@ -407,8 +499,8 @@ TEST(Progress, NamesEachLengthOnATerminal) {
   close(terminal);
   EXPECT_EQ(waitForExitStatus(pid), 0);
 
-  const std::string progress16 = "\rkavotrem: measuring length 16 (1 of 2), at least 0.01 s";
-  const std::string progress128 = "\rkavotrem: measuring length 128 (2 of 2), at least 0.01 s";
+  const std::string progress16 = "\rkavotrem: measuring length 16 (1 of 2), at least 0.1 s";
+  const std::string progress128 = "\rkavotrem: measuring length 128 (2 of 2), at least 0.1 s";
   std::string wipe128(progress128.size() + 2, ' ');
   wipe128.front() = wipe128.back() = '\r';
   const std::size_t at16 = console.find(progress16);

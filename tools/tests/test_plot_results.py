@@ -7,6 +7,7 @@ KAVOTREM_PROGRAM_BINARY set to the kavotrem program, the reports of its command 
 """
 
 import json
+import math
 import os
 import re
 import shutil
@@ -57,6 +58,7 @@ REPORT_CSV = """length,microseconds,mflops,accuracy_db,rms_error
 1000,3.1130,16006.8,-278.4,1.980e-14
 1369,12.2000,5851.1,-286.2,2.300e-14
 256,0.7310,14080.0,-303.0,4.400e-15
+2,0.0355,281.5,,3.665e-20
 """
 REPORT_JSON = """{
   "engine": "plan",
@@ -64,7 +66,7 @@ REPORT_JSON = """{
   "results": [
     {"length": 128, "microseconds": 0.3912, "mflops": 11451.8, "accuracy_db": -302.5, \
 "rms_error": 1.912e-15},
-    {"length": 1, "microseconds": 0.0100, "mflops": 0.0, "accuracy_db": 3.0, "rms_error": 0.000e+00}
+    {"length": 1, "microseconds": 0.0100, "mflops": 0.0, "accuracy_db": null, "rms_error": 0.000e+00}
   ]
 }
 """
@@ -273,6 +275,8 @@ class PlotResultsTest(unittest.TestCase):
         records, title = plot_results.load_report(json_path)
         self.assertEqual(title, "kavotrem plan, at least 0.5 s per length")
         self.assertEqual([r["length"] for r in records], [128, 1])
+        # Length 1 has no accuracy figure (null): it reads as NaN, and is not drawn.
+        self.assertTrue(math.isnan(records[1]["accuracy_db"]))
         with RecordedScripts() as scripts:
             for path in (csv_path, json_path):
                 done = run_script("results", path, "--out", self.tmp / "plots")
@@ -281,9 +285,11 @@ class PlotResultsTest(unittest.TestCase):
             plot_results.main(["results", str(csv_path), "--out", str(self.tmp / "plots")])
         plots, blocks = plot_commands(scripts[0])
         time, speed, accuracy, error = (curves(plot, blocks) for plot in plots)
-        self.assertEqual(time, [("powers of two", [(128, 0.3912), (256, 0.731)]),
+        self.assertEqual(time, [("powers of two", [(2, 0.0355), (128, 0.3912), (256, 0.731)]),
                                 ("decimal lengths", [(1000, 3.113)]),
                                 ("other lengths", [(1369, 12.2)])])
+        # Length 2's empty accuracy field leaves it out of the accuracy panel alone.
+        self.assertEqual(accuracy[0], ("powers of two", [(128, -302.5), (256, -303.0)]))
         self.assertEqual(error[2], ("other lengths", [(1369, 2.3e-14)]))
 
     def test_report_that_is_neither_is_refused(self):
@@ -346,10 +352,11 @@ class PlotResultsTest(unittest.TestCase):
             report = self.tmp / f"report.{report_format}"
             measured = subprocess.run(
                 [os.environ["KAVOTREM_PROGRAM_BINARY"], "--format", report_format, "--seconds",
-                 "0.01", "--output", str(report), "128", "1000", "1369"], capture_output=True)
+                 "0.1", "--output", str(report), "2", "128", "1000", "1369"], capture_output=True)
             self.assertEqual(measured.returncode, 0, measured.stderr)
             records, _ = plot_results.load_report(report)
-            self.assertEqual([r["length"] for r in records], [128, 1000, 1369])
+            self.assertEqual([r["length"] for r in records], [2, 128, 1000, 1369])
+            self.assertTrue(math.isnan(records[0]["accuracy_db"]))
             done = run_script("results", report, "--out", self.tmp / "plots")
             self.assertEqual(done.returncode, 0, done.stderr)
             self.assertPng(self.tmp / "plots" / "report.png")
