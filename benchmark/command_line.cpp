@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "atomic_output_file.h"
 #include "kavotrem/fft_plan.h"
 #include "kavotrem/mixed_radix_fft.h"
 #include "length_sets.h"
@@ -310,17 +311,17 @@ int runCommandLine(int argc, const char* const* argv) {
   }
   if (options.outputPath.empty()) return measureAndReport(options, {stdout, "standard output"});
 
-  std::FILE* const file = std::fopen(options.outputPath.c_str(), "w");
-  if (file == nullptr) {
+  AtomicOutputFile file(options.outputPath);
+  if (const int error = file.open(); error != 0) {
     std::fprintf(stderr, "kavotrem: cannot create %s: %s\n", options.outputPath.c_str(),
-                 std::strerror(errno));
+                 std::strerror(error));
     return cannotCreateStatus;
   }
-  const ReportStream output{file, options.outputPath.c_str()};
+  const ReportStream output{file.stream(), options.outputPath.c_str()};
   int status = measureAndReport(options, output);
-  if (std::fclose(file) != 0 && status != cannotWriteStatus) {
-    status = reportWriteFailure(output, errno);
-  }
+  // After a failed write the destructor removes the new file: FILE keeps what it held.
+  if (status == cannotWriteStatus) return status;
+  if (const int error = file.commit(); error != 0) status = reportWriteFailure(output, error);
   return status;
 }
 

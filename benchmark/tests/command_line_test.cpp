@@ -4,9 +4,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +22,7 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -40,20 +45,24 @@ using kavotrem::test::ScratchDirectory;
   _exit(127);
 }
 
-int waitForExitStatus(pid_t pid) {
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 struct ProgramRun {
   std::string out;
   std::string err;
-  int exitStatus;
+  int exitStatus;  // -1 when a signal ended the program
+  int signal = 0;  // the signal that ended it, if one did
 };
 
-// Runs the program with no input, its standard output and standard error on pipes of their own.
-ProgramRun runProgram(const fs::path& directory, const std::vector<std::string>& arguments) {
+// A started program, its standard output and standard error on pipes of their own.
+struct StartedProgram {
+  pid_t pid;
+  int out;
+  int err;
+};
+
+// Starts the program with no input; inChild runs in the child just before the program starts,
+// to set what it inherits.
+StartedProgram startProgram(const fs::path& directory, const std::vector<std::string>& arguments,
+                            void (*inChild)() = nullptr) {
   int out[2];
   int err[2];
   if (pipe(out) != 0 || pipe(err) != 0) std::abort();
@@ -64,12 +73,18 @@ ProgramRun runProgram(const fs::path& directory, const std::vector<std::string>&
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     for (const int fd : {noInput, out[0], out[1], err[0], err[1]}) close(fd);
+    if (inChild != nullptr) inChild();
     execProgram(directory, arguments);
   }
   close(out[1]);
   close(err[1]);
+  return {pid, out[0], err[0]};
+}
+
+// Reads both streams to their end, then waits for the program.
+ProgramRun finishProgram(const StartedProgram& started) {
   ProgramRun run{"", "", -1};
-  pollfd streams[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  pollfd streams[2] = {{started.out, POLLIN, 0}, {started.err, POLLIN, 0}};
   std::string* received[2] = {&run.out, &run.err};
   int open = 2;
   while (open > 0 && poll(streams, 2, 60000) > 0) {
@@ -86,8 +101,16 @@ ProgramRun runProgram(const fs::path& directory, const std::vector<std::string>&
       }
     }
   }
-  run.exitStatus = waitForExitStatus(pid);
+  int status = 0;
+  if (waitpid(started.pid, &status, 0) == started.pid) {
+    if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  }
   return run;
+}
+
+ProgramRun runProgram(const fs::path& directory, const std::vector<std::string>& arguments) {
+  return finishProgram(startProgram(directory, arguments));
 }
 
 std::string readFile(const fs::path& path) {
@@ -435,6 +458,152 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     caseName<UnwritableCase>);
 
+// The names in a directory, sorted.
+std::vector<std::string> entries(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Waits until a file beside figures.txt, the new one the run writes, holds the report's heading
+// and a record; false if none does within a minute.
+bool awaitNewFileWithARecord(const fs::path& directory) {
+  for (int attempt = 0; attempt < 6000; ++attempt) {
+    std::error_code ignored;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory, ignored)) {
+      const std::string text = readFile(entry.path());
+      if (entry.path().filename() != "figures.txt" &&
+          std::count(text.begin(), text.end(), '\n') >= 2) {
+        return true;
+      }
+    }
+    usleep(10000);
+  }
+  return false;
+}
+
+// A limit on the size of the files the program writes that falls inside the report's first
+// record, with SIGXFSZ ignored (the write then fails) or at its default action (which ends the
+// program).
+void limitFileSize() {
+  const rlimit limit{100, 100};
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+void limitFileSizeIgnoringItsSignal() {
+  limitFileSize();
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+// How a run that writes --output over an earlier run's file ends.
+enum class RunEnd { completes, fileSizeLimit, fileSizeLimitSignal, interrupt, termination };
+
+struct ReplacementCase {
+  std::string name;
+  RunEnd end;
+  std::string err;
+  int exitStatus;  // -1 when a signal ends the run
+  int signal;
+};
+
+class OutputFile : public ::testing::TestWithParam<ReplacementCase> {};
+
+// FILE is the whole new report or, whatever ended the run, the old file as it was; the new file
+// the run wrote beside it is gone either way.
+TEST_P(OutputFile, IsReplacedWholeOrKeptAsItWas) {
+  const ReplacementCase& c = GetParam();
+  const ScratchDirectory directory("kavotrem-cli");
+  const fs::path output = directory.path() / "figures.txt";
+  const std::string oldResults = "results of an earlier run\n";
+  std::ofstream(output) << oldResults;
+  fs::permissions(output, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  const std::vector<std::string> arguments = {"--seconds",   "0.1", "--output",
+                                              "figures.txt", "16",  "--powers"};
+  void (*inChild)() = c.end == RunEnd::fileSizeLimit         ? limitFileSizeIgnoringItsSignal
+                      : c.end == RunEnd::fileSizeLimitSignal ? limitFileSize
+                                                             : nullptr;
+  const StartedProgram started = startProgram(directory.path(), arguments, inChild);
+  if (c.end == RunEnd::interrupt || c.end == RunEnd::termination) {
+    EXPECT_TRUE(awaitNewFileWithARecord(directory.path()));
+    kill(started.pid, c.end == RunEnd::interrupt ? SIGINT : SIGTERM);
+  }
+  const ProgramRun run = finishProgram(started);
+
+  EXPECT_EQ(run.exitStatus, c.exitStatus);
+  EXPECT_EQ(run.signal, c.signal);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, c.err);
+  EXPECT_EQ(entries(directory.path()), std::vector<std::string>{"figures.txt"});
+  // The old file's mode stays, on the new file too.
+  EXPECT_EQ(fs::status(output).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const std::string contents = readFile(output);
+  if (c.end == RunEnd::completes) {
+    const std::vector<Figures> figures = figuresAfterHeader(contents, tableLayout.header);
+    EXPECT_EQ(contents, expectedReport(tableLayout, figures));
+    EXPECT_EQ(figures.size(), 8u) << contents;
+  } else {
+    EXPECT_EQ(contents, oldResults);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutputFile,
+                         ::testing::ValuesIn(std::vector<ReplacementCase>{
+                             {"RunCompletes", RunEnd::completes, "", 0, 0},
+                             {"WriteFailsMidWay", RunEnd::fileSizeLimit,
+                              "kavotrem: cannot write figures.txt: File too large\n", 74, 0},
+                             {"FileSizeLimitEndsTheProgram", RunEnd::fileSizeLimitSignal, "", -1,
+                              SIGXFSZ},
+                             {"Interrupted", RunEnd::interrupt, "", -1, SIGINT},
+                             {"Terminated", RunEnd::termination, "", -1, SIGTERM},
+                         }),
+                         caseName<ReplacementCase>);
+
+// A new FILE gets the mode "w" would give it; through a symbolic link, the file it names is
+// replaced and the link kept.
+TEST(OutputFile, NewFileHasTheUsualModeAndALinkIsFollowed) {
+  const ScratchDirectory directory("kavotrem-cli");
+  const mode_t mask = umask(0);
+  umask(mask);
+  ProgramRun run = runProgram(directory.path(),
+                              {"--seconds", "0.1", "--output", "new.csv", "--format", "csv", "16"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(static_cast<mode_t>(fs::status(directory.path() / "new.csv").permissions()),
+            0666 & ~mask);
+
+  fs::create_symlink("new.csv", directory.path() / "link");
+  run = runProgram(directory.path(), {"--seconds", "0.1", "--output", "link", "128"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_TRUE(fs::is_symlink(directory.path() / "link"));
+  const std::string contents = readFile(directory.path() / "new.csv");
+  EXPECT_EQ(figuresAfterHeader(contents, tableLayout.header).size(), 1u) << contents;
+  EXPECT_EQ(entries(directory.path()), (std::vector<std::string>{"link", "new.csv"}));
+}
+
+// Two runs writing one FILE at once: FILE ends as the whole report of one of them.
+TEST(OutputFile, TwoRunsAtOnceLeaveOneWholeReport) {
+  const ScratchDirectory directory("kavotrem-cli");
+  const std::vector<std::string> lengths = {"16", "128", "1000", "60"};
+  std::vector<std::string> csv = {"--seconds", "0.1", "--output", "figures", "--format", "csv"};
+  std::vector<std::string> json = {"--seconds", "0.1", "--output", "figures", "--format", "json"};
+  csv.insert(csv.end(), lengths.begin(), lengths.end());
+  json.insert(json.end(), lengths.begin(), lengths.end());
+  const StartedProgram first = startProgram(directory.path(), csv);
+  const StartedProgram second = startProgram(directory.path(), json);
+  EXPECT_EQ(finishProgram(first).exitStatus, 0);
+  EXPECT_EQ(finishProgram(second).exitStatus, 0);
+
+  EXPECT_EQ(entries(directory.path()), std::vector<std::string>{"figures"});
+  const std::string contents = readFile(directory.path() / "figures");
+  const Layout& layout = contents.front() == '{' ? jsonLayout("call", "0.1") : csvLayout;
+  const std::vector<Figures> figures = figuresAfterHeader(contents, layout.header);
+  EXPECT_EQ(contents, expectedReport(layout, figures));
+  EXPECT_EQ(figures.size(), lengths.size()) << contents;
+}
+
 // Both ends of the --seconds range are taken: a length that is skipped lets the run end at once.
 TEST(Seconds, BothEndsOfTheRangeAreTaken) {
   for (const char* seconds : {"0.1", "1e-1", "3600"}) {
@@ -497,7 +666,9 @@ TEST(Progress, NamesEachLengthOnATerminal) {
     console.append(buffer, static_cast<std::size_t>(count));
   }
   close(terminal);
-  EXPECT_EQ(waitForExitStatus(pid), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
   const std::string progress16 = "\rkavotrem: measuring length 16 (1 of 2), at least 0.1 s";
   const std::string progress128 = "\rkavotrem: measuring length 128 (2 of 2), at least 0.1 s";
