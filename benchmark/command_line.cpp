@@ -14,9 +14,11 @@
 
 #include "atomic_output_file.h"
 #include "kavotrem/fft_plan.h"
+#include "kavotrem/instruction_set.h"
 #include "kavotrem/mixed_radix_fft.h"
 #include "length_sets.h"
 #include "rms_error.h"
+#include "run_context.h"
 
 namespace kavotrem {
 namespace {
@@ -220,9 +222,11 @@ int measureAndReport(const CommandLineOptions& options, const ReportStream& outp
       lengths.empty() ? 0 : *std::max_element(lengths.begin(), lengths.end());
   MeasurementArrays arrays(static_cast<std::size_t>(longest));
 
-  LengthReport report(
-      output.stream,
-      {options.format, options.engine == EngineEntry::plan ? "plan" : "call", options.minSeconds});
+  LengthReport report(output.stream, {options.format,
+                                      options.engine == EngineEntry::plan ? "plan" : "call",
+                                      options.minSeconds,
+                                      {localDate(), hostName(), cpuModel(), compilerName(),
+                                       KAVOTREM_VERSION, instructionSet()}});
   if (!report.begin()) return reportWriteFailure(output, errno);
   ProgressLine progress;
   for (std::size_t i = 0; i < lengths.size(); ++i) {

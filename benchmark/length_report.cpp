@@ -9,6 +9,27 @@
 #define KAVOTREM_TABLE_RECORD "%6ld  %10.4f  %9.1f  %13s  %10.3e\n"
 
 namespace kavotrem {
+namespace {
+
+// A JSON string of text: quotes, backslashes and control characters escaped.
+std::string jsonString(const std::string& text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      quoted += escaped;
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + '"';
+}
+
+}  // namespace
 
 LengthReport::LengthReport(std::FILE* stream, const ReportSettings& settings)
     : stream_(stream), settings_(settings) {}
@@ -20,11 +41,18 @@ bool LengthReport::begin() {
                                  "Accuracy [dB]", "RMS error") >= 0);
     case ReportFormat::csv:
       return finish(std::fputs("length,microseconds,mflops,accuracy_db,rms_error\n", stream_) >= 0);
-    case ReportFormat::json:
-      return finish(std::fprintf(stream_,
-                                 "{\n  \"engine\": \"%s\",\n  \"min_seconds\": %g,\n"
-                                 "  \"results\": [",
-                                 settings_.engine, settings_.minSeconds) >= 0);
+    case ReportFormat::json: {
+      const ReportContext& c = settings_.context;
+      return finish(
+          std::fprintf(stream_,
+                       "{\n  \"context\": {\"date\": %s, \"host_name\": %s, \"cpu_model\": %s, "
+                       "\"compiler\": %s, \"kavotrem_version\": %s, \"instruction_set\": %s},\n"
+                       "  \"engine\": \"%s\",\n  \"min_seconds\": %g,\n  \"results\": [",
+                       jsonString(c.date).c_str(), jsonString(c.hostName).c_str(),
+                       jsonString(c.cpuModel).c_str(), jsonString(c.compiler).c_str(),
+                       jsonString(c.version).c_str(), jsonString(c.instructionSet).c_str(),
+                       settings_.engine, settings_.minSeconds) >= 0);
+    }
   }
   return finish(false);
 }

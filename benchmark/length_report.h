@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace kavotrem {
 
@@ -21,11 +22,22 @@ struct LengthFigures {
 
 enum class ReportFormat { table, csv, json };
 
+// Where and how the figures were measured, for the JSON's "context" (run_context.h).
+struct ReportContext {
+  std::string date;
+  std::string hostName;
+  std::string cpuModel;
+  std::string compiler;
+  std::string version;         // the program's
+  std::string instructionSet;  // the level the engine runs at
+};
+
 // What the JSON records of the measurement beside the figures.
 struct ReportSettings {
   ReportFormat format;
   const char* engine;  // the entry that was timed: "call" or "plan"
   double minSeconds;   // the shortest measuring time per length
+  ReportContext context;
 };
 
 // Writes the report to stream record by record, flushing each, so that a reader sees a length

@@ -45,10 +45,19 @@ RESULTS_RESOLUTION_SECONDS = 0.0001
 # gnuplot's filled circle, square, triangles and diamond, one per linetype in turn.
 POINT_SHAPES = (7, 5, 9, 11, 13)
 
+# The colour of each linetype: gnuplot's own, but for its fifth, a yellow that white paper
+# barely shows, which is brown here.
+LINETYPE_COLOURS = ["#9400d3", "#009e73", "#56b4e9", "#e69f00", "#8b4513", "#0072b2", "#e51e10",
+                    "#000000"]
+
 MICROSECONDS_PER_UNIT = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
 
 # Families of lengths, in the order they are drawn: a line joins lengths of one family only.
 FAMILIES = ["powers of two", "decimal lengths", "other lengths"]
+
+# The other lengths have nothing in common from one to the next: a line between two of them
+# would show a trend that is not there, so they are drawn as points alone.
+UNJOINED_FAMILY = "other lengths"
 
 
 class PlotError(Exception):
@@ -222,6 +231,8 @@ class Script:
         self.lines = [
             f"set terminal pngcairo size {width},{height} font ',10'",
             f"set output {quote(output)}",
+            *(f"set linetype {linetype} linecolor rgb {quote(colour)}"
+              for linetype, colour in enumerate(LINETYPE_COLOURS, start=1)),
         ]
         self.blocks = 0
 
@@ -232,10 +243,10 @@ class Script:
         return name
 
     def panel(self, title, curves, x_log, y_label, y_log=False, y_from_zero=False, note=None,
-              key_only=(), y_format="% h"):
-        """One plot of curves [(title, points, linetype)], each a line with markers; with no
-        curve, an empty frame that shows the note. key_only [(title, linetype)] adds entries
-        to the key that draw nothing."""
+              key_only=(), y_format="% h", joined=lambda title: title != UNJOINED_FAMILY):
+        """One plot of curves [(title, points, linetype)], each a line with markers, or markers
+        alone where joined(title) is false; with no curve, an empty frame that shows the note.
+        key_only [(title, linetype)] adds entries to the key that draw nothing."""
         points = [p for _, curve, _ in curves for p in curve]
         self.lines += [f"set title {quote(title)}", f"set ylabel {quote(y_label)}",
                        "set logscale x 10" if x_log else "unset logscale x",
@@ -257,11 +268,12 @@ class Script:
         y_range = (f"[0:{max(ys) * 1.1!r}]" if y_from_zero and min(ys) >= 0
                    else padded_range(ys, y_log))
         self.lines += [f"set xrange {x_range}", f"set yrange {y_range}"]
-        def style(title, linetype):
+        def style(title, linetype, lines=True):
             shape = POINT_SHAPES[(linetype - 1) % len(POINT_SHAPES)]
-            return f"with linespoints lt {linetype} pt {shape} title {quote(title)} noenhanced"
+            return (f"with {'linespoints' if lines else 'points'} lt {linetype} pt {shape}"
+                    f" title {quote(title)} noenhanced")
 
-        parts = ([f"{self.datablock(curve)} using 1:2 {style(title, linetype)}"
+        parts = ([f"{self.datablock(curve)} using 1:2 {style(title, linetype, joined(title))}"
                   for title, curve, linetype in curves]
                  + [f"NaN {style(title, linetype)}" for title, linetype in key_only])
         self.lines.append("plot " + ", ".join(parts))
@@ -306,6 +318,7 @@ def plot_families(output, title, panels, y_label, y_log, caption):
         shown = {library for library, _, _ in curves}
         script.panel(family.capitalize(), curves, x_log=True, y_label=y_label, y_log=y_log,
                      y_from_zero=not y_log, y_format="10^{%L}" if y_log else "% h",
+                     joined=lambda library, family=family: family != UNJOINED_FAMILY,
                      key_only=[] if index else [(library, linetype) for library, linetype
                                                 in sorted(every.items(), key=lambda e: e[1])
                                                 if library not in shown])

@@ -215,6 +215,25 @@ Layout jsonLayout(const char* engine, const char* minSeconds) {
           ",", "\n  ]\n}\n", "null"};
 }
 
+// A JSON report without its context line, which is checked: the date, this machine's host name,
+// the compiler, the project's version and the engine's instruction-set level.
+std::string withoutContext(const std::string& report) {
+  static const std::regex context(
+      R"re(\{\n  "context": \{"date": "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[-+][0-9]{4}", )re"
+      R"re("host_name": "([^"]*)", "cpu_model": "[^"]*", "compiler": "(GCC|Clang) [^"]+", )re"
+      R"re("kavotrem_version": ")re" KAVOTREM_PROJECT_VERSION
+      R"re(", "instruction_set": "[a-z0-9]+"\},\n)re");
+  std::smatch match;
+  if (!std::regex_search(report, match, context, std::regex_constants::match_continuous)) {
+    ADD_FAILURE() << "no context in " << report;
+    return report;
+  }
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  EXPECT_EQ(match[1].str(), host);
+  return "{\n" + match.suffix().str();
+}
+
 // The menu prints these tone figures for these lengths (choice 3): the command line computes
 // them the same way, with the same bits from either engine.
 struct ToneFigure {
@@ -318,8 +337,9 @@ TEST_P(Report, OutputErrorsAndExitStatus) {
 
   EXPECT_EQ(run.exitStatus, c.exitStatus);
   EXPECT_EQ(run.err, c.err);  // no progress line on a pipe
-  const std::string report =
+  const std::string written =
       c.outputFile.empty() ? run.out : readFile(directory.path() / c.outputFile);
+  const std::string report = c.layout.header[0] == '{' ? withoutContext(written) : written;
   if (!c.outputFile.empty()) {
     EXPECT_EQ(run.out, "");
   } else {
@@ -597,8 +617,9 @@ TEST(OutputFile, TwoRunsAtOnceLeaveOneWholeReport) {
   EXPECT_EQ(finishProgram(second).exitStatus, 0);
 
   EXPECT_EQ(entries(directory.path()), std::vector<std::string>{"figures"});
-  const std::string contents = readFile(directory.path() / "figures");
-  const Layout& layout = contents.front() == '{' ? jsonLayout("call", "0.1") : csvLayout;
+  const std::string written = readFile(directory.path() / "figures");
+  const std::string contents = written.front() == '{' ? withoutContext(written) : written;
+  const Layout& layout = written.front() == '{' ? jsonLayout("call", "0.1") : csvLayout;
   const std::vector<Figures> figures = figuresAfterHeader(contents, layout.header);
   EXPECT_EQ(contents, expectedReport(layout, figures));
   EXPECT_EQ(figures.size(), lengths.size()) << contents;
