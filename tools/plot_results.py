@@ -126,6 +126,17 @@ def benchmark_caption(path):
     """Two caption lines: the machine and the date; the build and the repetitions."""
     document = read_benchmark_json(path)
     context = document.get("context", {})
+    build = context.get("kavotrem_build", "compiler and flags not recorded in the JSON")
+    if "kavotrem_instruction_set" in context:
+        build += f", running at {context['kavotrem_instruction_set']}"
+    repetitions = max([row.get("repetitions", 1) for row in document["benchmarks"]
+                       if isinstance(row.get("repetitions", 1), int)] or [1])
+    runs = "one run per row" if repetitions == 1 else f"mean of {repetitions} repetitions per row"
+    return [machine_and_date(context), f"Build: {build}; {runs}"]
+
+
+def machine_and_date(context):
+    """The caption line of the machine and the date, from a JSON's context."""
     machine = ", ".join(str(part) for part in [
         context.get("cpu_model"),
         f"{context['num_cpus']} CPUs" if "num_cpus" in context else None,
@@ -133,13 +144,19 @@ def benchmark_caption(path):
         f"host {context['host_name']}" if "host_name" in context else None,
     ] if part)
     date = str(context.get("date", "date not recorded")).replace("T", " ")
-    build = context.get("kavotrem_build", "compiler and flags not recorded in the JSON")
-    if "kavotrem_instruction_set" in context:
-        build += f", running at {context['kavotrem_instruction_set']}"
-    repetitions = max([row.get("repetitions", 1) for row in document["benchmarks"]
-                       if isinstance(row.get("repetitions", 1), int)] or [1])
-    runs = "one run per row" if repetitions == 1 else f"mean of {repetitions} repetitions per row"
-    return [f"Machine: {machine or 'not recorded'}; {date}", f"Build: {build}; {runs}"]
+    return f"Machine: {machine or 'not recorded'}; {date}"
+
+
+def report_caption(context):
+    """Caption lines of a command-line report: machine and date, compiler and version."""
+    if context is None:
+        return ["Machine, compiler and date: not recorded in a CSV report"
+                " (kavotrem --format json records them)"]
+    build = (f"Compiler: {context.get('compiler', 'not recorded')};"
+             f" kavotrem {context.get('kavotrem_version', '(version not recorded)')}")
+    if "instruction_set" in context:
+        build += f", running at {context['instruction_set']}"
+    return [machine_and_date(context), build]
 
 
 def load_results_file(path):
@@ -159,7 +176,8 @@ def load_results_file(path):
 
 
 def load_report(path):
-    """Returns ([{field: value}], title) from the command line's CSV or JSON report."""
+    """Returns ([{field: value}], title, caption lines) from the command line's CSV or JSON
+    report."""
     text = read_text(path)
     try:
         if text.lstrip().startswith("{"):
@@ -167,13 +185,15 @@ def load_report(path):
             records = document["results"]
             title = (f"kavotrem {document.get('engine', '?')}, at least"
                      f" {document.get('min_seconds', '?')} s per length")
+            caption = report_caption(document.get("context", {}))
         elif text.startswith(",".join(REPORT_FIELDS) + "\n"):
             records = list(csv.DictReader(io.StringIO(text)))
             title = "kavotrem"
+            caption = report_caption(None)
         else:
             raise PlotError(f"{path}: not a kavotrem result file or report")
         return [{field: report_value(field, record[field]) for field in REPORT_FIELDS}
-                for record in records], title
+                for record in records], title, caption
     except (ValueError, KeyError, TypeError) as error:
         raise PlotError(f"{path}: unreadable report ({error})") from error
 
@@ -417,9 +437,9 @@ def plot_results_file(records, output):
     return [output]
 
 
-def plot_report(records, title, output):
+def plot_report(records, title, output, caption=()):
     """Writes time, MFLOPS, accuracy and rms error against length, from the command line's
-    report."""
+    report, with the caption lines under the panels."""
     if not records:
         raise PlotError("the report holds no measured length")
 
@@ -427,18 +447,40 @@ def plot_report(records, title, output):
         return family_curves([(r["length"], r[field]) for r in records
                               if math.isfinite(r[field]) and admit(r[field])])
 
-    script = Script(output, 1000, 800)
-    script.lines += [f"set multiplot layout 2,2 title {quote(title)} noenhanced", "set grid",
-                     "set key below", "set xlabel 'Length'"]
-    script.panel("Time per transform", points("microseconds", lambda v: v > 0.0), x_log=True,
-                 y_label="Time [us]", y_log=True)
-    script.panel("Speed, 5 N log2(N) / time [us]", points("mflops"), x_log=True,
-                 y_label="MFLOPS", y_from_zero=True)
-    script.panel("Accuracy of the tone at bin 3", points("accuracy_db"), x_log=True,
-                 y_label="Accuracy [dB]")
-    errors = points("rms_error", lambda v: v > 0.0)
-    script.panel("rms relative error against a long double DFT", errors, x_log=True,
-                 y_label="rms relative error", y_log=True, y_format="10^{%L}")
+    caption = list(caption)
+    panels = [
+        dict(title="Time per transform", curves=points("microseconds", lambda v: v > 0.0),
+             y_label="Time [us]", y_log=True),
+        dict(title="Speed, 5 N log2(N) / time [us]", curves=points("mflops"), y_label="MFLOPS",
+             y_from_zero=True),
+        dict(title="Accuracy of the tone at bin 3", curves=points("accuracy_db"),
+             y_label="Accuracy [dB]"),
+        dict(title="rms relative error against a long double DFT",
+             curves=points("rms_error", lambda v: v > 0.0), y_label="rms relative error",
+             y_log=True, y_format="10^{%L}"),
+    ]
+    script = Script(output, 1000, 880)
+    # One key for the four panels, under them and above the caption, where no Length label
+    # reaches; the first panel draws it and the caption, the others neither.
+    caption_top = 0.015 + 0.025 * len(caption)
+    script.lines += [f"set multiplot layout 2,2 title {quote(title)} noenhanced"
+                     f" margins 0.08,0.97,{caption_top + 0.13!r},0.92 spacing 0.09,0.14",
+                     "set grid", f"set key at screen 0.5, screen {caption_top + 0.025!r}"
+                     " center center horizontal maxrows 1",
+                     "set xlabel 'Length'", "set xtics rotate by -45"]
+    for i, line in enumerate(caption):
+        script.lines.append(f"set label {10 + i} {quote(line)} at screen 0.01,"
+                            f" screen {0.015 + 0.025 * (len(caption) - 1 - i)!r} noenhanced")
+    families = {title: linetype for panel in panels for title, _, linetype in panel["curves"]}
+    for index, panel in enumerate(panels):
+        shown = {title for title, _, _ in panel["curves"]}
+        key_only = [] if index else [(family, linetype) for family, linetype
+                                     in sorted(families.items(), key=lambda f: f[1])
+                                     if family not in shown]
+        script.panel(panel.pop("title"), panel.pop("curves"), x_log=True, key_only=key_only,
+                     **panel)
+        if index == 0:
+            script.lines += ["set key off"] + [f"unset label {10 + i}" for i in range(len(caption))]
     script.run()
     return [output]
 
@@ -490,8 +532,8 @@ def parse_arguments(argv):
 def plot_results_or_report(path, output):
     if RESULTS_TITLE in read_text(path):
         return plot_results_file(load_results_file(path), output)
-    records, title = load_report(path)
-    return plot_report(records, title, output)
+    records, title, caption = load_report(path)
+    return plot_report(records, title, output, caption)
 
 
 def main(argv=None):

@@ -61,6 +61,8 @@ REPORT_CSV = """length,microseconds,mflops,accuracy_db,rms_error
 2,0.0355,281.5,,3.665e-20
 """
 REPORT_JSON = """{
+  "context": {"date": "2027-01-03T13:14:20+0000", "host_name": "vm", "cpu_model": "AMD EPYC", \
+"compiler": "GCC 12.2.0", "kavotrem_version": "0.1.0", "instruction_set": "avx512"},
   "engine": "plan",
   "min_seconds": 0.5,
   "results": [
@@ -268,12 +270,15 @@ class PlotResultsTest(unittest.TestCase):
         csv_path, json_path = self.tmp / "report.csv", self.tmp / "report.json"
         csv_path.write_text(REPORT_CSV)
         json_path.write_text(REPORT_JSON)
-        records, title = plot_results.load_report(csv_path)
+        records, title, caption = plot_results.load_report(csv_path)
         self.assertEqual(title, "kavotrem")
+        self.assertIn("not recorded in a CSV report", caption[0])
         self.assertEqual(records[1], {"length": 1000, "microseconds": 3.113, "mflops": 16006.8,
                                       "accuracy_db": -278.4, "rms_error": 1.98e-14})
-        records, title = plot_results.load_report(json_path)
+        records, title, caption = plot_results.load_report(json_path)
         self.assertEqual(title, "kavotrem plan, at least 0.5 s per length")
+        self.assertEqual(caption, ["Machine: AMD EPYC, host vm; 2027-01-03 13:14:20+0000",
+                                   "Compiler: GCC 12.2.0; kavotrem 0.1.0, running at avx512"])
         self.assertEqual([r["length"] for r in records], [128, 1])
         # Length 1 has no accuracy figure (null): it reads as NaN, and is not drawn.
         self.assertTrue(math.isnan(records[1]["accuracy_db"]))
@@ -291,6 +296,12 @@ class PlotResultsTest(unittest.TestCase):
         # Length 2's empty accuracy field leaves it out of the accuracy panel alone.
         self.assertEqual(accuracy[0], ("powers of two", [(128, -302.5), (256, -303.0)]))
         self.assertEqual(error[2], ("other lengths", [(1369, 2.3e-14)]))
+        # The other lengths are points alone; one key, under the panels, names every family.
+        for plot in plots:
+            for part in plot[len("plot "):].split(", "):
+                self.assertEqual("with points " in part, 'title "other lengths"' in part, part)
+        self.assertEqual(scripts[0].count("set key off"), 1)
+        self.assertIn('"Machine, compiler and date: not recorded in a CSV report', scripts[0])
 
     def test_report_that_is_neither_is_refused(self):
         for text, message in [("length,seconds\n1,2\n", "not a kavotrem result file or report"),
@@ -325,6 +336,14 @@ class PlotResultsTest(unittest.TestCase):
             [("kavotrem", [(1000, 1800.0)]), ("fftw_split", [(1000, 3500.0)]),
              ("kissfft", [(1000, 900.0)])],
             [("kavotrem", [(4410, 1500.0)])]])
+        # No line joins two of the other lengths, which have nothing in common.
+        self.assertIn('with points lt 1 pt 7 title "kavotrem"', plots[2])
+        self.assertNotIn("linespoints", plots[2])
+        # fftw_split's linetype has a colour that shows on white, not gnuplot's yellow.
+        fftw = re.search(r'lt (\d+) pt \d+ title "fftw_split"', plots[0]).group(1)
+        colour = re.search(rf'set linetype {fftw} linecolor rgb "#(\w+)"', mflops).group(1)
+        red, green, blue = (int(colour[i:i + 2], 16) / 255 for i in (0, 2, 4))
+        self.assertLess(0.2126 * red + 0.7152 * green + 0.0722 * blue, 0.6, colour)
         # One key, drawn by the first panel, names every library; each keeps its colour.
         self.assertIn('NaN with linespoints lt 3 pt 9 title "kissfft"', plots[0])
         self.assertEqual(mflops.count("set key off"), 1)
@@ -354,8 +373,11 @@ class PlotResultsTest(unittest.TestCase):
                 [os.environ["KAVOTREM_PROGRAM_BINARY"], "--format", report_format, "--seconds",
                  "0.1", "--output", str(report), "2", "128", "1000", "1369"], capture_output=True)
             self.assertEqual(measured.returncode, 0, measured.stderr)
-            records, _ = plot_results.load_report(report)
+            records, _, caption = plot_results.load_report(report)
             self.assertEqual([r["length"] for r in records], [2, 128, 1000, 1369])
+            if report_format == "json":
+                self.assertIn(f"host {os.uname().nodename}", caption[0])
+                self.assertTrue(caption[1].startswith("Compiler: "), caption)
             self.assertTrue(math.isnan(records[0]["accuracy_db"]))
             done = run_script("results", report, "--out", self.tmp / "plots")
             self.assertEqual(done.returncode, 0, done.stderr)
