@@ -1,12 +1,11 @@
-// What the comparison benchmarks time on: the engine's split and interleaved arrays, FFTW's
-// planned transforms with their own arrays, and the processor's name for the record of a run.
+// What the comparison benchmarks time on: the engine's split and interleaved arrays and FFTW's
+// planned transforms with their own arrays; with the record of a run (run_context.h).
 #pragma once
 
 #include <algorithm>
 #include <complex>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <span>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "accuracy.h"
+#include "run_context.h"
 
 #ifdef KAVOTREM_BENCH_FFTW
 #include <fftw3.h>
@@ -131,16 +131,5 @@ struct FftwCase {
   FftwCase& operator=(const FftwCase&) = delete;
 };
 #endif
-
-// The processor's name, for the record of a run; empty where /proc/cpuinfo does not give one.
-inline std::string cpuModel() {
-  std::ifstream cpuinfo("/proc/cpuinfo");
-  for (std::string line; std::getline(cpuinfo, line);) {
-    if (line.rfind("model name", 0) == 0 && line.find(':') != std::string::npos) {
-      return line.substr(line.find(':') + 2);
-    }
-  }
-  return {};
-}
 
 }  // namespace kavotrem::bench

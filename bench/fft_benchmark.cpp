@@ -323,7 +323,7 @@ int main(int argc, char** argv) {
   }
 
   // What the plots' caption names beside Google Benchmark's own context.
-  if (const std::string model = kavotrem::bench::cpuModel(); !model.empty()) {
+  if (const std::string model = kavotrem::cpuModel(); !model.empty()) {
     benchmark::AddCustomContext("cpu_model", model);
   }
   benchmark::AddCustomContext("kavotrem_build", KAVOTREM_BENCH_BUILD);

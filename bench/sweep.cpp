@@ -384,7 +384,7 @@ void writeJson(std::ostream& out, const Options& options,
   out << "{\n  \"context\": {\n";
   out << "    \"program\": \"kavotrem_sweep\",\n";
   out << "    \"date\": " << jsonString(utcNow()) << ",\n";
-  out << "    \"cpu_model\": " << jsonString(kavotrem::bench::cpuModel()) << ",\n";
+  out << "    \"cpu_model\": " << jsonString(kavotrem::cpuModel()) << ",\n";
   out << "    \"cpus_allowed\": " << jsonString(allowedCpus()) << ",\n";
   out << "    \"build\": " << jsonString(KAVOTREM_BENCH_BUILD) << ",\n";
   out << "    \"instruction_set\": " << jsonString(kavotrem::instructionSet()) << ",\n";

@@ -12,6 +12,9 @@ struct ClockReading {
   std::uint16_t milliseconds;  // 0..999, within the current second
 };
 
+// The smallest step between two readings: their unit, a millisecond.
+inline constexpr double clockResolutionSeconds = 0.001;
+
 // A source of clock readings; tests hand in their own.
 using ClockSource = ClockReading (*)();
 

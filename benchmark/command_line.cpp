@@ -12,10 +12,13 @@
 #include <optional>
 #include <string_view>
 
+#include "atomic_output_file.h"
 #include "kavotrem/fft_plan.h"
+#include "kavotrem/instruction_set.h"
 #include "kavotrem/mixed_radix_fft.h"
 #include "length_sets.h"
 #include "rms_error.h"
+#include "run_context.h"
 
 namespace kavotrem {
 namespace {
@@ -23,29 +26,40 @@ namespace {
 constexpr char usage[] =
     "usage: kavotrem LENGTH... [--powers] [--decimal] [--seconds S]\n"
     "                [--format table|csv|json] [--output FILE] [--engine call|plan]\n"
-    "       kavotrem --help\n"
+    "       kavotrem --help | --version\n"
     "       kavotrem            (no arguments: the interactive menu)\n";
 
+// A printf format: the --seconds range and default fill it in.
 constexpr char help[] =
     "\n"
     "Measures each length without the menu and reports, one line per length:\n"
     "  Time [us]      time per transform in microseconds\n"
     "  MFLOPS         5 N log2(N) / time [us]\n"
     "  Accuracy [dB]  the menu's figure: error energy of the transform of a tone at\n"
-    "                 bin 3, relative to the ideal spike (no meaning below length 4,\n"
-    "                 which has no bin 3)\n"
+    "                 bin 3, relative to the ideal spike; lengths 1 to 3 have no\n"
+    "                 bin 3, so there it would mean nothing and is not given: n/a\n"
+    "                 in the table, an empty field in CSV, null in JSON\n"
     "  RMS error      rms error relative to a long double reference DFT of a random\n"
     "                 signal\n"
     "\n"
     "  LENGTH         a transform length, 1 to 32767; one with a prime factor above\n"
-    "                 37 is reported on standard error and skipped\n"
+    "                 37 is reported on standard error and skipped; a negative\n"
+    "                 number is a bad length, as 0 is\n"
     "  --powers       the menu's powers of two, 128 to 8192\n"
     "  --decimal      the menu's decimal lengths, 100 to 10000\n"
-    "  --seconds S    measure each length for at least S seconds (default 2)\n"
+    "  --seconds S    measure each length for at least S seconds (default %g), from\n"
+    "                 %g (100 times the clock's resolution of %g s) to %g\n"
     "  --format F     table (the default), csv or json\n"
-    "  --output FILE  write the results to FILE instead of standard output\n"
+    "  --output FILE  write the results to FILE instead of standard output; - is\n"
+    "                 standard output (./- names a file called -). The results go\n"
+    "                 to a new file beside FILE, which replaces FILE only once all\n"
+    "                 of them are written and flushed to disk: a run that fails or\n"
+    "                 is interrupted (Ctrl-C, SIGTERM, SIGHUP) leaves FILE as it\n"
+    "                 was and removes the new file. A FILE that exists and is not\n"
+    "                 a regular file (a device, a pipe) is written in place\n"
     "  --engine E     call: kavotrem::mixedRadixFft at every transform, as the menu\n"
     "                 does (the default); plan: one kavotrem::FftPlan per length\n"
+    "  --version      the program's version\n"
     "  --help         this text\n"
     "\n"
     "Lengths are measured in the order given. On a terminal, a progress line on\n"
@@ -53,7 +67,7 @@ constexpr char help[] =
     "\n"
     "Exit status: 0 when every length was measured, 64 for a bad argument, 65 when\n"
     "a length was skipped, 73 when FILE cannot be created, 74 when the results\n"
-    "cannot be written.\n";
+    "cannot be written (FILE then keeps what it held).\n";
 
 std::optional<std::int32_t> parseLength(std::string_view text) {
   std::int64_t n = 0;
@@ -64,14 +78,27 @@ std::optional<std::int32_t> parseLength(std::string_view text) {
   return static_cast<std::int32_t>(n);
 }
 
+std::optional<double> parseNumber(std::string_view text) {
+  double number = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(number)) {
+    return std::nullopt;
+  }
+  return number;
+}
+
 std::optional<double> parseSeconds(std::string_view text) {
-  double seconds = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) ||
-      !(seconds > 0.0)) {
+  const std::optional<double> seconds = parseNumber(text);
+  if (!seconds || !(shortestMeasureSeconds <= *seconds && *seconds <= longestMeasureSeconds)) {
     return std::nullopt;
   }
   return seconds;
+}
+
+std::string secondsText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", seconds);
+  return text;
 }
 
 std::string quoted(std::string_view text) {
@@ -86,7 +113,10 @@ std::string applyOption(std::string_view name, std::string_view value,
                         CommandLineOptions& options) {
   if (name == "--seconds") {
     const std::optional<double> seconds = parseSeconds(value);
-    if (!seconds) return "--seconds takes a positive number of seconds, not " + quoted(value);
+    if (!seconds) {
+      return "--seconds takes a number of seconds from " + secondsText(shortestMeasureSeconds) +
+             " to " + secondsText(longestMeasureSeconds) + ", not " + quoted(value);
+    }
     options.minSeconds = *seconds;
   } else if (name == "--format") {
     if (value == "table") {
@@ -107,8 +137,8 @@ std::string applyOption(std::string_view name, std::string_view value,
       return "--engine takes call or plan, not " + quoted(value);
     }
   } else {
-    if (value.empty()) return "--output takes a file name";
-    options.outputPath = value;
+    if (value.empty()) return "--output takes a file name, or - for standard output";
+    options.outputPath = value == "-" ? std::string_view() : value;
   }
   return {};
 }
@@ -138,8 +168,8 @@ class ProgressLine {
   int width_ = 0;
 };
 
-// The four arrays of the measurements; room for the longest length and for the tone figure's
-// bin 3 at every length.
+// The four arrays of the measurements, with room for the longest length; the tone figure, which
+// reads bin referenceBin, is taken only at lengths above it.
 struct MeasurementArrays {
   std::vector<double> inRe, inIm, outRe, outIm;
   explicit MeasurementArrays(std::size_t room) : inRe(room), inIm(room), outRe(room), outIm(room) {}
@@ -157,8 +187,11 @@ LengthFigures measureLength(std::int32_t n, const CommandLineOptions& options,
   const double seconds =
       measureSpeed(n, a.inRe.data(), a.inIm.data(), a.outRe.data(), a.outIm.data(), transform,
                    readSteadyClock, options.minSeconds);
-  const double accuracy =
-      measureAccuracy(n, a.inRe.data(), a.inIm.data(), a.outRe.data(), a.outIm.data(), transform);
+  std::optional<double> accuracy;
+  if (n > referenceBin) {
+    accuracy =
+        measureAccuracy(n, a.inRe.data(), a.inIm.data(), a.outRe.data(), a.outIm.data(), transform);
+  }
   const double microseconds = seconds * 1e6;
   return LengthFigures{n, microseconds, 5.0 * n * std::log2(n) / microseconds, accuracy,
                        rmsRelativeError(n, transform)};
@@ -187,11 +220,13 @@ int measureAndReport(const CommandLineOptions& options, const ReportStream& outp
   }
   const std::int32_t longest =
       lengths.empty() ? 0 : *std::max_element(lengths.begin(), lengths.end());
-  MeasurementArrays arrays(static_cast<std::size_t>(std::max(longest, referenceBin + 1)));
+  MeasurementArrays arrays(static_cast<std::size_t>(longest));
 
-  LengthReport report(
-      output.stream,
-      {options.format, options.engine == EngineEntry::plan ? "plan" : "call", options.minSeconds});
+  LengthReport report(output.stream, {options.format,
+                                      options.engine == EngineEntry::plan ? "plan" : "call",
+                                      options.minSeconds,
+                                      {localDate(), hostName(), cpuModel(), compilerName(),
+                                       KAVOTREM_VERSION, instructionSet()}});
   if (!report.begin()) return reportWriteFailure(output, errno);
   ProgressLine progress;
   for (std::size_t i = 0; i < lengths.size(); ++i) {
@@ -213,9 +248,11 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     parsed.problem = std::move(problem);
     return parsed;
   };
+  // Help or the version, whichever comes first, whatever else is given.
   for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
-      options.help = true;
+    const std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h" || argument == "--version") {
+      (argument == "--version" ? options.version : options.help) = true;
       return parsed;
     }
   }
@@ -246,11 +283,12 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
       if (std::string problem = applyOption(name, value, options); !problem.empty()) {
         return fail(std::move(problem));
       }
-    } else if (argument.substr(0, 1) == "-") {
-      return fail("unknown option " + quoted(argument));
     } else if (const std::optional<std::int32_t> n = parseLength(argument)) {
       options.lengths.push_back(*n);
+    } else if (argument.substr(0, 1) == "-" && !parseNumber(argument)) {
+      return fail("unknown option " + quoted(argument));
     } else {
+      // A negative number too: it is a length out of range, not an option.
       return fail(quoted(argument) + " is not a length from 1 to " + std::to_string(maxFftLength));
     }
   }
@@ -265,24 +303,29 @@ int runCommandLine(int argc, const char* const* argv) {
     return usageStatus;
   }
   const CommandLineOptions& options = parsed.options;
-  if (options.help) {
-    std::fputs(usage, stdout);
-    std::fputs(help, stdout);
+  if (options.help || options.version) {
+    if (options.version) {
+      std::fputs("kavotrem " KAVOTREM_VERSION "\n", stdout);
+    } else {
+      std::fputs(usage, stdout);
+      std::printf(help, minMeasureSeconds, shortestMeasureSeconds, clockResolutionSeconds,
+                  longestMeasureSeconds);
+    }
     return std::fflush(stdout) == 0 ? 0 : reportWriteFailure({stdout, "standard output"}, errno);
   }
   if (options.outputPath.empty()) return measureAndReport(options, {stdout, "standard output"});
 
-  std::FILE* const file = std::fopen(options.outputPath.c_str(), "w");
-  if (file == nullptr) {
+  AtomicOutputFile file(options.outputPath);
+  if (const int error = file.open(); error != 0) {
     std::fprintf(stderr, "kavotrem: cannot create %s: %s\n", options.outputPath.c_str(),
-                 std::strerror(errno));
+                 std::strerror(error));
     return cannotCreateStatus;
   }
-  const ReportStream output{file, options.outputPath.c_str()};
+  const ReportStream output{file.stream(), options.outputPath.c_str()};
   int status = measureAndReport(options, output);
-  if (std::fclose(file) != 0 && status != cannotWriteStatus) {
-    status = reportWriteFailure(output, errno);
-  }
+  // After a failed write the destructor removes the new file: FILE keeps what it held.
+  if (status == cannotWriteStatus) return status;
+  if (const int error = file.commit(); error != 0) status = reportWriteFailure(output, error);
   return status;
 }
 

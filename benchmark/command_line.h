@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "clock.h"
 #include "length_report.h"
 #include "measurement.h"
 
@@ -24,13 +25,19 @@ enum class EngineEntry {
   plan,  // one kavotrem::FftPlan per length, made before the timing starts
 };
 
+// The range of --seconds: long enough that the clock's resolution is at most a hundredth of the
+// measuring time, short enough that a mistyped value does not tie up the machine for hours.
+inline constexpr double shortestMeasureSeconds = 100 * clockResolutionSeconds;
+inline constexpr double longestMeasureSeconds = 3600.0;
+
 struct CommandLineOptions {
   std::vector<std::int32_t> lengths;  // in the order given, 1..maxFftLength each
   double minSeconds = minMeasureSeconds;
   ReportFormat format = ReportFormat::table;
   EngineEntry engine = EngineEntry::call;
-  std::string outputPath;  // empty: standard output
+  std::string outputPath;  // empty: standard output (--output - or no --output)
   bool help = false;
+  bool version = false;
 };
 
 // The options of argv[1..argc-1], or in problem the one-line reason why they are not valid,

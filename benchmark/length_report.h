@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace kavotrem {
 
@@ -12,17 +14,30 @@ struct LengthFigures {
   std::int32_t n;
   double microseconds;  // time per transform
   double mflops;        // 5 n log2(n) / microseconds
-  double accuracyDb;    // the menu's tone figure
-  double rmsError;      // relative to a long double reference DFT
+  // The menu's tone figure; none for lengths that have no bin referenceBin, where it would
+  // mean nothing.
+  std::optional<double> accuracyDb;
+  double rmsError;  // relative to a long double reference DFT
 };
 
 enum class ReportFormat { table, csv, json };
+
+// Where and how the figures were measured, for the JSON's "context" (run_context.h).
+struct ReportContext {
+  std::string date;
+  std::string hostName;
+  std::string cpuModel;
+  std::string compiler;
+  std::string version;         // the program's
+  std::string instructionSet;  // the level the engine runs at
+};
 
 // What the JSON records of the measurement beside the figures.
 struct ReportSettings {
   ReportFormat format;
   const char* engine;  // the entry that was timed: "call" or "plan"
   double minSeconds;   // the shortest measuring time per length
+  ReportContext context;
 };
 
 // Writes the report to stream record by record, flushing each, so that a reader sees a length

@@ -45,10 +45,19 @@ RESULTS_RESOLUTION_SECONDS = 0.0001
 # gnuplot's filled circle, square, triangles and diamond, one per linetype in turn.
 POINT_SHAPES = (7, 5, 9, 11, 13)
 
+# The colour of each linetype: gnuplot's own, but for its fifth, a yellow that white paper
+# barely shows, which is brown here.
+LINETYPE_COLOURS = ["#9400d3", "#009e73", "#56b4e9", "#e69f00", "#8b4513", "#0072b2", "#e51e10",
+                    "#000000"]
+
 MICROSECONDS_PER_UNIT = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
 
 # Families of lengths, in the order they are drawn: a line joins lengths of one family only.
 FAMILIES = ["powers of two", "decimal lengths", "other lengths"]
+
+# The other lengths have nothing in common from one to the next: a line between two of them
+# would show a trend that is not there, so they are drawn as points alone.
+UNJOINED_FAMILY = "other lengths"
 
 
 class PlotError(Exception):
@@ -117,6 +126,17 @@ def benchmark_caption(path):
     """Two caption lines: the machine and the date; the build and the repetitions."""
     document = read_benchmark_json(path)
     context = document.get("context", {})
+    build = context.get("kavotrem_build", "compiler and flags not recorded in the JSON")
+    if "kavotrem_instruction_set" in context:
+        build += f", running at {context['kavotrem_instruction_set']}"
+    repetitions = max([row.get("repetitions", 1) for row in document["benchmarks"]
+                       if isinstance(row.get("repetitions", 1), int)] or [1])
+    runs = "one run per row" if repetitions == 1 else f"mean of {repetitions} repetitions per row"
+    return [machine_and_date(context), f"Build: {build}; {runs}"]
+
+
+def machine_and_date(context):
+    """The caption line of the machine and the date, from a JSON's context."""
     machine = ", ".join(str(part) for part in [
         context.get("cpu_model"),
         f"{context['num_cpus']} CPUs" if "num_cpus" in context else None,
@@ -124,13 +144,19 @@ def benchmark_caption(path):
         f"host {context['host_name']}" if "host_name" in context else None,
     ] if part)
     date = str(context.get("date", "date not recorded")).replace("T", " ")
-    build = context.get("kavotrem_build", "compiler and flags not recorded in the JSON")
-    if "kavotrem_instruction_set" in context:
-        build += f", running at {context['kavotrem_instruction_set']}"
-    repetitions = max([row.get("repetitions", 1) for row in document["benchmarks"]
-                       if isinstance(row.get("repetitions", 1), int)] or [1])
-    runs = "one run per row" if repetitions == 1 else f"mean of {repetitions} repetitions per row"
-    return [f"Machine: {machine or 'not recorded'}; {date}", f"Build: {build}; {runs}"]
+    return f"Machine: {machine or 'not recorded'}; {date}"
+
+
+def report_caption(context):
+    """Caption lines of a command-line report: machine and date, compiler and version."""
+    if context is None:
+        return ["Machine, compiler and date: not recorded in a CSV report"
+                " (kavotrem --format json records them)"]
+    build = (f"Compiler: {context.get('compiler', 'not recorded')};"
+             f" kavotrem {context.get('kavotrem_version', '(version not recorded)')}")
+    if "instruction_set" in context:
+        build += f", running at {context['instruction_set']}"
+    return [machine_and_date(context), build]
 
 
 def load_results_file(path):
@@ -150,7 +176,8 @@ def load_results_file(path):
 
 
 def load_report(path):
-    """Returns ([{field: value}], title) from the command line's CSV or JSON report."""
+    """Returns ([{field: value}], title, caption lines) from the command line's CSV or JSON
+    report."""
     text = read_text(path)
     try:
         if text.lstrip().startswith("{"):
@@ -158,15 +185,27 @@ def load_report(path):
             records = document["results"]
             title = (f"kavotrem {document.get('engine', '?')}, at least"
                      f" {document.get('min_seconds', '?')} s per length")
+            caption = report_caption(document.get("context", {}))
         elif text.startswith(",".join(REPORT_FIELDS) + "\n"):
             records = list(csv.DictReader(io.StringIO(text)))
             title = "kavotrem"
+            caption = report_caption(None)
         else:
             raise PlotError(f"{path}: not a kavotrem result file or report")
-        return [{field: (int if field == "length" else float)(record[field])
-                 for field in REPORT_FIELDS} for record in records], title
+        return [{field: report_value(field, record[field]) for field in REPORT_FIELDS}
+                for record in records], title, caption
     except (ValueError, KeyError, TypeError) as error:
         raise PlotError(f"{path}: unreadable report ({error})") from error
+
+
+def report_value(field, value):
+    """A figure of a report record; lengths 1 to 3 have no accuracy (an empty CSV field, a JSON
+    null), which reads as NaN and is not drawn."""
+    if field == "length":
+        return int(value)
+    if field == "accuracy_db" and value in ("", None):
+        return math.nan
+    return float(value)
 
 
 def read_text(path):
@@ -212,6 +251,8 @@ class Script:
         self.lines = [
             f"set terminal pngcairo size {width},{height} font ',10'",
             f"set output {quote(output)}",
+            *(f"set linetype {linetype} linecolor rgb {quote(colour)}"
+              for linetype, colour in enumerate(LINETYPE_COLOURS, start=1)),
         ]
         self.blocks = 0
 
@@ -222,10 +263,10 @@ class Script:
         return name
 
     def panel(self, title, curves, x_log, y_label, y_log=False, y_from_zero=False, note=None,
-              key_only=(), y_format="% h"):
-        """One plot of curves [(title, points, linetype)], each a line with markers; with no
-        curve, an empty frame that shows the note. key_only [(title, linetype)] adds entries
-        to the key that draw nothing."""
+              key_only=(), y_format="% h", joined=lambda title: title != UNJOINED_FAMILY):
+        """One plot of curves [(title, points, linetype)], each a line with markers, or markers
+        alone where joined(title) is false; with no curve, an empty frame that shows the note.
+        key_only [(title, linetype)] adds entries to the key that draw nothing."""
         points = [p for _, curve, _ in curves for p in curve]
         self.lines += [f"set title {quote(title)}", f"set ylabel {quote(y_label)}",
                        "set logscale x 10" if x_log else "unset logscale x",
@@ -247,11 +288,12 @@ class Script:
         y_range = (f"[0:{max(ys) * 1.1!r}]" if y_from_zero and min(ys) >= 0
                    else padded_range(ys, y_log))
         self.lines += [f"set xrange {x_range}", f"set yrange {y_range}"]
-        def style(title, linetype):
+        def style(title, linetype, lines=True):
             shape = POINT_SHAPES[(linetype - 1) % len(POINT_SHAPES)]
-            return f"with linespoints lt {linetype} pt {shape} title {quote(title)} noenhanced"
+            return (f"with {'linespoints' if lines else 'points'} lt {linetype} pt {shape}"
+                    f" title {quote(title)} noenhanced")
 
-        parts = ([f"{self.datablock(curve)} using 1:2 {style(title, linetype)}"
+        parts = ([f"{self.datablock(curve)} using 1:2 {style(title, linetype, joined(title))}"
                   for title, curve, linetype in curves]
                  + [f"NaN {style(title, linetype)}" for title, linetype in key_only])
         self.lines.append("plot " + ", ".join(parts))
@@ -296,6 +338,7 @@ def plot_families(output, title, panels, y_label, y_log, caption):
         shown = {library for library, _, _ in curves}
         script.panel(family.capitalize(), curves, x_log=True, y_label=y_label, y_log=y_log,
                      y_from_zero=not y_log, y_format="10^{%L}" if y_log else "% h",
+                     joined=lambda library, family=family: family != UNJOINED_FAMILY,
                      key_only=[] if index else [(library, linetype) for library, linetype
                                                 in sorted(every.items(), key=lambda e: e[1])
                                                 if library not in shown])
@@ -394,9 +437,9 @@ def plot_results_file(records, output):
     return [output]
 
 
-def plot_report(records, title, output):
+def plot_report(records, title, output, caption=()):
     """Writes time, MFLOPS, accuracy and rms error against length, from the command line's
-    report."""
+    report, with the caption lines under the panels."""
     if not records:
         raise PlotError("the report holds no measured length")
 
@@ -404,18 +447,40 @@ def plot_report(records, title, output):
         return family_curves([(r["length"], r[field]) for r in records
                               if math.isfinite(r[field]) and admit(r[field])])
 
-    script = Script(output, 1000, 800)
-    script.lines += [f"set multiplot layout 2,2 title {quote(title)} noenhanced", "set grid",
-                     "set key below", "set xlabel 'Length'"]
-    script.panel("Time per transform", points("microseconds", lambda v: v > 0.0), x_log=True,
-                 y_label="Time [us]", y_log=True)
-    script.panel("Speed, 5 N log2(N) / time [us]", points("mflops"), x_log=True,
-                 y_label="MFLOPS", y_from_zero=True)
-    script.panel("Accuracy of the tone at bin 3", points("accuracy_db"), x_log=True,
-                 y_label="Accuracy [dB]")
-    errors = points("rms_error", lambda v: v > 0.0)
-    script.panel("rms relative error against a long double DFT", errors, x_log=True,
-                 y_label="rms relative error", y_log=True, y_format="10^{%L}")
+    caption = list(caption)
+    panels = [
+        dict(title="Time per transform", curves=points("microseconds", lambda v: v > 0.0),
+             y_label="Time [us]", y_log=True),
+        dict(title="Speed, 5 N log2(N) / time [us]", curves=points("mflops"), y_label="MFLOPS",
+             y_from_zero=True),
+        dict(title="Accuracy of the tone at bin 3", curves=points("accuracy_db"),
+             y_label="Accuracy [dB]"),
+        dict(title="rms relative error against a long double DFT",
+             curves=points("rms_error", lambda v: v > 0.0), y_label="rms relative error",
+             y_log=True, y_format="10^{%L}"),
+    ]
+    script = Script(output, 1000, 880)
+    # One key for the four panels, under them and above the caption, where no Length label
+    # reaches; the first panel draws it and the caption, the others neither.
+    caption_top = 0.015 + 0.025 * len(caption)
+    script.lines += [f"set multiplot layout 2,2 title {quote(title)} noenhanced"
+                     f" margins 0.08,0.97,{caption_top + 0.13!r},0.92 spacing 0.09,0.14",
+                     "set grid", f"set key at screen 0.5, screen {caption_top + 0.025!r}"
+                     " center center horizontal maxrows 1",
+                     "set xlabel 'Length'", "set xtics rotate by -45"]
+    for i, line in enumerate(caption):
+        script.lines.append(f"set label {10 + i} {quote(line)} at screen 0.01,"
+                            f" screen {0.015 + 0.025 * (len(caption) - 1 - i)!r} noenhanced")
+    families = {title: linetype for panel in panels for title, _, linetype in panel["curves"]}
+    for index, panel in enumerate(panels):
+        shown = {title for title, _, _ in panel["curves"]}
+        key_only = [] if index else [(family, linetype) for family, linetype
+                                     in sorted(families.items(), key=lambda f: f[1])
+                                     if family not in shown]
+        script.panel(panel.pop("title"), panel.pop("curves"), x_log=True, key_only=key_only,
+                     **panel)
+        if index == 0:
+            script.lines += ["set key off"] + [f"unset label {10 + i}" for i in range(len(caption))]
     script.run()
     return [output]
 
@@ -467,8 +532,8 @@ def parse_arguments(argv):
 def plot_results_or_report(path, output):
     if RESULTS_TITLE in read_text(path):
         return plot_results_file(load_results_file(path), output)
-    records, title = load_report(path)
-    return plot_report(records, title, output)
+    records, title, caption = load_report(path)
+    return plot_report(records, title, output, caption)
 
 
 def main(argv=None):

@@ -7,6 +7,7 @@ KAVOTREM_PROGRAM_BINARY set to the kavotrem program, the reports of its command 
 """
 
 import json
+import math
 import os
 import re
 import shutil
@@ -57,14 +58,17 @@ REPORT_CSV = """length,microseconds,mflops,accuracy_db,rms_error
 1000,3.1130,16006.8,-278.4,1.980e-14
 1369,12.2000,5851.1,-286.2,2.300e-14
 256,0.7310,14080.0,-303.0,4.400e-15
+2,0.0355,281.5,,3.665e-20
 """
 REPORT_JSON = """{
+  "context": {"date": "2027-01-03T13:14:20+0000", "host_name": "vm", "cpu_model": "AMD EPYC", \
+"compiler": "GCC 12.2.0", "kavotrem_version": "0.1.0", "instruction_set": "avx512"},
   "engine": "plan",
   "min_seconds": 0.5,
   "results": [
     {"length": 128, "microseconds": 0.3912, "mflops": 11451.8, "accuracy_db": -302.5, \
 "rms_error": 1.912e-15},
-    {"length": 1, "microseconds": 0.0100, "mflops": 0.0, "accuracy_db": 3.0, "rms_error": 0.000e+00}
+    {"length": 1, "microseconds": 0.0100, "mflops": 0.0, "accuracy_db": null, "rms_error": 0.000e+00}
   ]
 }
 """
@@ -266,13 +270,18 @@ class PlotResultsTest(unittest.TestCase):
         csv_path, json_path = self.tmp / "report.csv", self.tmp / "report.json"
         csv_path.write_text(REPORT_CSV)
         json_path.write_text(REPORT_JSON)
-        records, title = plot_results.load_report(csv_path)
+        records, title, caption = plot_results.load_report(csv_path)
         self.assertEqual(title, "kavotrem")
+        self.assertIn("not recorded in a CSV report", caption[0])
         self.assertEqual(records[1], {"length": 1000, "microseconds": 3.113, "mflops": 16006.8,
                                       "accuracy_db": -278.4, "rms_error": 1.98e-14})
-        records, title = plot_results.load_report(json_path)
+        records, title, caption = plot_results.load_report(json_path)
         self.assertEqual(title, "kavotrem plan, at least 0.5 s per length")
+        self.assertEqual(caption, ["Machine: AMD EPYC, host vm; 2027-01-03 13:14:20+0000",
+                                   "Compiler: GCC 12.2.0; kavotrem 0.1.0, running at avx512"])
         self.assertEqual([r["length"] for r in records], [128, 1])
+        # Length 1 has no accuracy figure (null): it reads as NaN, and is not drawn.
+        self.assertTrue(math.isnan(records[1]["accuracy_db"]))
         with RecordedScripts() as scripts:
             for path in (csv_path, json_path):
                 done = run_script("results", path, "--out", self.tmp / "plots")
@@ -281,10 +290,18 @@ class PlotResultsTest(unittest.TestCase):
             plot_results.main(["results", str(csv_path), "--out", str(self.tmp / "plots")])
         plots, blocks = plot_commands(scripts[0])
         time, speed, accuracy, error = (curves(plot, blocks) for plot in plots)
-        self.assertEqual(time, [("powers of two", [(128, 0.3912), (256, 0.731)]),
+        self.assertEqual(time, [("powers of two", [(2, 0.0355), (128, 0.3912), (256, 0.731)]),
                                 ("decimal lengths", [(1000, 3.113)]),
                                 ("other lengths", [(1369, 12.2)])])
+        # Length 2's empty accuracy field leaves it out of the accuracy panel alone.
+        self.assertEqual(accuracy[0], ("powers of two", [(128, -302.5), (256, -303.0)]))
         self.assertEqual(error[2], ("other lengths", [(1369, 2.3e-14)]))
+        # The other lengths are points alone; one key, under the panels, names every family.
+        for plot in plots:
+            for part in plot[len("plot "):].split(", "):
+                self.assertEqual("with points " in part, 'title "other lengths"' in part, part)
+        self.assertEqual(scripts[0].count("set key off"), 1)
+        self.assertIn('"Machine, compiler and date: not recorded in a CSV report', scripts[0])
 
     def test_report_that_is_neither_is_refused(self):
         for text, message in [("length,seconds\n1,2\n", "not a kavotrem result file or report"),
@@ -319,6 +336,14 @@ class PlotResultsTest(unittest.TestCase):
             [("kavotrem", [(1000, 1800.0)]), ("fftw_split", [(1000, 3500.0)]),
              ("kissfft", [(1000, 900.0)])],
             [("kavotrem", [(4410, 1500.0)])]])
+        # No line joins two of the other lengths, which have nothing in common.
+        self.assertIn('with points lt 1 pt 7 title "kavotrem"', plots[2])
+        self.assertNotIn("linespoints", plots[2])
+        # fftw_split's linetype has a colour that shows on white, not gnuplot's yellow.
+        fftw = re.search(r'lt (\d+) pt \d+ title "fftw_split"', plots[0]).group(1)
+        colour = re.search(rf'set linetype {fftw} linecolor rgb "#(\w+)"', mflops).group(1)
+        red, green, blue = (int(colour[i:i + 2], 16) / 255 for i in (0, 2, 4))
+        self.assertLess(0.2126 * red + 0.7152 * green + 0.0722 * blue, 0.6, colour)
         # One key, drawn by the first panel, names every library; each keeps its colour.
         self.assertIn('NaN with linespoints lt 3 pt 9 title "kissfft"', plots[0])
         self.assertEqual(mflops.count("set key off"), 1)
@@ -346,10 +371,14 @@ class PlotResultsTest(unittest.TestCase):
             report = self.tmp / f"report.{report_format}"
             measured = subprocess.run(
                 [os.environ["KAVOTREM_PROGRAM_BINARY"], "--format", report_format, "--seconds",
-                 "0.01", "--output", str(report), "128", "1000", "1369"], capture_output=True)
+                 "0.1", "--output", str(report), "2", "128", "1000", "1369"], capture_output=True)
             self.assertEqual(measured.returncode, 0, measured.stderr)
-            records, _ = plot_results.load_report(report)
-            self.assertEqual([r["length"] for r in records], [128, 1000, 1369])
+            records, _, caption = plot_results.load_report(report)
+            self.assertEqual([r["length"] for r in records], [2, 128, 1000, 1369])
+            if report_format == "json":
+                self.assertIn(f"host {os.uname().nodename}", caption[0])
+                self.assertTrue(caption[1].startswith("Compiler: "), caption)
+            self.assertTrue(math.isnan(records[0]["accuracy_db"]))
             done = run_script("results", report, "--out", self.tmp / "plots")
             self.assertEqual(done.returncode, 0, done.stderr)
             self.assertPng(self.tmp / "plots" / "report.png")
