@@ -1,6 +1,7 @@
 # Installs the engine as a package: static library, public header, CMake package
 # (find_package(kavotrem CONFIG) gives kavotrem::engine) and pkg-config module; and the
-# kavotrem program when it is built. Only the public header is installed, never engine/src.
+# kavotrem program when it is built; and the license (BSD-3-Clause) with the package's
+# documentation. Only the public header is installed, never engine/src.
 include(CMakePackageConfigHelpers)
 
 set(kavotrem_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/kavotrem)
@@ -28,6 +29,8 @@ string(REGEX REPLACE "/$" "" kavotrem_pc_to_prefix "${kavotrem_pc_to_prefix}")
 find_package(Threads REQUIRED)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kavotrem.pc.in ${PROJECT_BINARY_DIR}/kavotrem.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kavotrem.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 if(TARGET kavotrem)
   install(TARGETS kavotrem RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -377,6 +377,12 @@ def plot_benchmark(data, out_dir, caption=()):
 
 def write_table(data, output):
     """Writes the figures behind the plots as Markdown: time and MFLOPS, then accuracy."""
+    output.write_text("\n".join(table_lines(data)) + "\n")
+    return output
+
+
+def table_lines(data):
+    """The lines of write_table's Markdown."""
     libraries = library_order(data)
     lengths = sorted({n for by_length in data.values() for n in by_length},
                      key=lambda n: (FAMILIES.index(length_family(n)), n))
@@ -401,8 +407,7 @@ def write_table(data, output):
         if all(c in ("", "- / -") for c in cells):
             continue  # a length timed without accuracy counters
         lines.append(f"| {n} | " + " | ".join(cells) + " |")
-    output.write_text("\n".join(lines) + "\n")
-    return output
+    return lines
 
 
 def family_curves(points):
