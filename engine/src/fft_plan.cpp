@@ -2,7 +2,10 @@
 // of this process (fast/levels.h).
 #include "kavotrem/fft_plan.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -147,23 +150,91 @@ void FftPlan::inverse(const std::complex<double>* in, std::complex<double>* out)
   tables_->inverse(in, out);
 }
 
+namespace {
+
+constexpr auto largestPtrdiff =
+    static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max());
+
+[[noreturn]] void refuseBatch(const std::string& problem) {
+  throw std::invalid_argument("FftBatch " + problem);
+}
+
+std::string field(const char* name, std::size_t value) {
+  return std::string(name) + " " + std::to_string(value);
+}
+
+// Throws std::invalid_argument for a batch that FftBatch refuses, of a plan of n points, on
+// arrays of elements of elementBytes bytes starting at each of `arrays`.
+void checkBatch(const FftBatch& batch, std::int64_t n, std::size_t elementBytes,
+                std::initializer_list<const void*> arrays) {
+  const auto length = static_cast<std::size_t>(n);
+  if (batch.count > largestPtrdiff) {
+    refuseBatch(field("count", batch.count) + " is above the largest std::ptrdiff_t, " +
+                std::to_string(largestPtrdiff));
+  }
+  if (batch.distance > largestPtrdiff) {
+    refuseBatch(field("distance", batch.distance) + " is above the largest std::ptrdiff_t, " +
+                std::to_string(largestPtrdiff));
+  }
+  if (batch.distance != 0 && batch.distance < length) {
+    refuseBatch(field("distance", batch.distance) + " is below the plan's length " +
+                std::to_string(n) + ": the signals would overlap");
+  }
+  if (batch.count == 0) return;
+  const std::size_t distance = batch.distance != 0 ? batch.distance : length;
+  // Bytes from the first signal's first element to the end of the last signal's last.
+  std::size_t elements = 0, bytes = 0;
+  const bool tooMany = __builtin_mul_overflow(batch.count - 1, distance, &elements) ||
+                       __builtin_add_overflow(elements, length, &elements) ||
+                       __builtin_mul_overflow(elements, elementBytes, &bytes) ||
+                       bytes > largestPtrdiff;
+  // Made only for a refusal: a batch call that goes ahead allocates nothing.
+  const auto signals = [&] {
+    return field("count", batch.count) + " with " + field("distance", batch.distance) +
+           " at the plan's length " + std::to_string(n);
+  };
+  if (tooMany) refuseBatch(signals() + " spans more bytes than a std::ptrdiff_t holds");
+  for (const void* array : arrays) {
+    std::uintptr_t end = 0;
+    if (__builtin_add_overflow(reinterpret_cast<std::uintptr_t>(array), bytes, &end)) {
+      refuseBatch(signals() + " runs past the end of the address space");
+    }
+  }
+}
+
+void checkSplitBatch(const FftBatch& batch, std::int64_t n, const double* inRe, const double* inIm,
+                     const double* outRe, const double* outIm) {
+  checkBatch(batch, n, sizeof(double), {inRe, inIm, outRe, outIm});
+}
+
+void checkInterleavedBatch(const FftBatch& batch, std::int64_t n, const std::complex<double>* in,
+                           const std::complex<double>* out) {
+  checkBatch(batch, n, sizeof(std::complex<double>), {in, out});
+}
+
+}  // namespace
+
 void FftPlan::forward(const double* inRe, const double* inIm, double* outRe, double* outIm,
-                      const FftBatch& batch) const noexcept {
+                      const FftBatch& batch) const {
+  checkSplitBatch(batch, tables_->n, inRe, inIm, outRe, outIm);
   tables_->forward(inRe, inIm, outRe, outIm, batch);
 }
 
 void FftPlan::inverse(const double* inRe, const double* inIm, double* outRe, double* outIm,
-                      const FftBatch& batch) const noexcept {
+                      const FftBatch& batch) const {
+  checkSplitBatch(batch, tables_->n, inRe, inIm, outRe, outIm);
   tables_->forward(inIm, inRe, outIm, outRe, batch);
 }
 
 void FftPlan::forward(const std::complex<double>* in, std::complex<double>* out,
-                      const FftBatch& batch) const noexcept {
+                      const FftBatch& batch) const {
+  checkInterleavedBatch(batch, tables_->n, in, out);
   tables_->forward(in, out, batch);
 }
 
 void FftPlan::inverse(const std::complex<double>* in, std::complex<double>* out,
-                      const FftBatch& batch) const noexcept {
+                      const FftBatch& batch) const {
+  checkInterleavedBatch(batch, tables_->n, in, out);
   tables_->inverse(in, out, batch);
 }
 

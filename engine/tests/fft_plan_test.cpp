@@ -331,6 +331,105 @@ TEST(FftPlanBatch, GivesEachSignalItsOwnTransformWhateverTheThreadsDistanceAndAl
   }
 }
 
+// ---- batches refused
+
+constexpr std::size_t ptrdiffMax =
+    static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max());
+
+struct RefusedBatch {
+  FftBatch batch;
+  bool inputAtTheTop;  // the input 64 bytes below the end of the address space
+  const char* message;
+};
+
+// Batches of a plan of 8 points that the calls refuse, each with its whole message. 2^57
+// signals 8 elements apart are 2^63 bytes of doubles, one past the largest std::ptrdiff_t;
+// 2^62 of them overflow the size's computation itself.
+const RefusedBatch refusedBatches[] = {
+    {{2, 7, 1},
+     false,
+     "FftBatch distance 7 is below the plan's length 8: the signals would overlap"},
+    {{1, 1, 1},
+     false,
+     "FftBatch distance 1 is below the plan's length 8: the signals would overlap"},
+    {{ptrdiffMax + 1, 8, 1},
+     false,
+     "FftBatch count 9223372036854775808 is above the largest std::ptrdiff_t, "
+     "9223372036854775807"},
+    {{std::numeric_limits<std::size_t>::max(), 0, 4},
+     false,
+     "FftBatch count 18446744073709551615 is above the largest std::ptrdiff_t, "
+     "9223372036854775807"},
+    {{2, ptrdiffMax + 1, 1},
+     false,
+     "FftBatch distance 9223372036854775808 is above the largest std::ptrdiff_t, "
+     "9223372036854775807"},
+    {{std::size_t{1} << 57, 8, 1},
+     false,
+     "FftBatch count 144115188075855872 with distance 8 at the plan's length 8 spans more bytes "
+     "than a std::ptrdiff_t holds"},
+    {{std::size_t{1} << 62, 0, 0},
+     false,
+     "FftBatch count 4611686018427387904 with distance 0 at the plan's length 8 spans more "
+     "bytes than a std::ptrdiff_t holds"},
+    {{2, 8, 1},
+     true,
+     "FftBatch count 2 with distance 8 at the plan's length 8 runs past the end of the address "
+     "space"},
+};
+
+// Each refused batch, split and interleaved, forward and inverse: std::invalid_argument with
+// its message, thrown before any output element is written.
+TEST(FftPlanBatch, ABadBatchThrowsInvalidArgumentAndTouchesNothing) {
+  const FftPlan plan(8);
+  constexpr std::size_t size = 64;
+  const test::Inputs& x = test::inputSet(0);
+  std::vector<Complex> z(size);
+  for (std::size_t j = 0; j < size; ++j) z[j] = {x.re[j], x.im[j]};
+  const auto* top =
+      reinterpret_cast<const double*>(std::numeric_limits<std::uintptr_t>::max() - 63);
+  for (const RefusedBatch& c : refusedBatches) {
+    SCOPED_TRACE(c.message);
+    const double* inRe = c.inputAtTheTop ? top : x.re.data();
+    const auto* in = c.inputAtTheTop ? reinterpret_cast<const Complex*>(top) : z.data();
+    const auto refusal = [&](const auto& call) -> std::string {
+      try {
+        call();
+      } catch (const std::invalid_argument& error) {
+        return error.what();
+      }
+      return "no exception";
+    };
+    for (const bool inverse : {false, true}) {
+      SCOPED_TRACE(inverse ? "inverse" : "forward");
+      std::vector<double> outRe(size, sentinel), outIm(size, sentinel);
+      std::vector<Complex> zOut(size, {sentinel, sentinel});
+      EXPECT_EQ(refusal([&] {
+                  if (inverse) {
+                    plan.inverse(inRe, x.im.data(), outRe.data(), outIm.data(), c.batch);
+                  } else {
+                    plan.forward(inRe, x.im.data(), outRe.data(), outIm.data(), c.batch);
+                  }
+                }),
+                c.message)
+          << "split";
+      EXPECT_EQ(refusal([&] {
+                  if (inverse) {
+                    plan.inverse(in, zOut.data(), c.batch);
+                  } else {
+                    plan.forward(in, zOut.data(), c.batch);
+                  }
+                }),
+                c.message)
+          << "interleaved";
+      const std::vector<double> untouched(2 * size, sentinel);
+      EXPECT_TRUE(sameBits(untouched.data(), outRe.data(), size)) << "split, real";
+      EXPECT_TRUE(sameBits(untouched.data(), outIm.data(), size)) << "split, imaginary";
+      EXPECT_TRUE(sameBits(untouched.data(), asDoubles(zOut.data()), 2 * size)) << "interleaved";
+    }
+  }
+}
+
 // ---- threads
 
 // One length's plan, its input and the results of a single-threaded run.

@@ -14,15 +14,15 @@
 // Lengths. 1..32767 whose prime factors are all at most 37 (isSupportedLength). The constructor
 // rejects any other length by throwing std::invalid_argument whose message names the length and
 // the reason. Construction may allocate (the tables live in shared storage); executing never
-// allocates (but see Threads on batches), never throws and touches no state outside its
-// arguments. It works on the calling thread's stack: a few KiB, and about 260 KiB where it keeps
-// the values split between its first and last pass there (up to 16384 points: interleaved
-// data; split data in place, off the vectors' alignment (32 bytes with AVX), or with the real
-// and imaginary arrays near each other modulo 4 KiB), so a thread that executes plans needs a
-// stack of more than that. A split batch whose input and output together exceed 64 MiB (of up
-// to 16384 points) takes about 260 KiB more: each signal's output is written there first, then
-// copied to the output arrays with non-temporal stores, which bypass the caches, so that such a
-// batch, which runs from memory, moves a third less data.
+// allocates (but see Threads on batches), never throws (but a batch call refuses a bad batch,
+// see FftBatch) and touches no state outside its arguments. It works on the calling thread's stack:
+// a few KiB, and about 260 KiB where it keeps the values split between its first and last pass
+// there (up to 16384 points: interleaved data; split data in place, off the vectors' alignment (32
+// bytes with AVX), or with the real and imaginary arrays near each other modulo 4 KiB), so a thread
+// that executes plans needs a stack of more than that. A split batch whose input and output
+// together exceed 64 MiB (of up to 16384 points) takes about 260 KiB more: each signal's output is
+// written there first, then copied to the output arrays with non-temporal stores, which bypass the
+// caches, so that such a batch, which runs from memory, moves a third less data.
 //
 // Layout. Split arrays (real parts in *Re, imaginary parts in *Im) or interleaved
 // std::complex<double>, each of at least n elements; a batch of count signals, signal j starting
@@ -71,12 +71,23 @@ inline constexpr std::int64_t maxFftLength = 32767;
 // none, that is for n above the largest supported length (32760).
 [[nodiscard]] std::int64_t nextSupportedLength(std::int64_t n);
 
+// The most threads a batch runs on, the caller's included: a batch that asks for more, or for
+// one per core on a machine of more cores, runs on this many.
+inline constexpr int maxBatchThreads = 256;
+
 // A batch of transforms: count signals, each distance elements after the one before
 // (distance >= the plan's length; 0 stands for the length), spread over threads threads, the
 // calling thread's included (0 or less: one per core the calling thread may run on), and never
-// over more threads than signals. Each signal is transformed as by the single-signal call, so
-// the results do not depend on the thread count or the batch size. In place works per signal as
-// for one signal.
+// over more threads than signals nor more than maxBatchThreads. Each signal is transformed as
+// by the single-signal call, so the results do not depend on the thread count or the batch
+// size. In place works per signal as for one signal.
+//
+// The batch calls check the batch before they read or write any element, and throw
+// std::invalid_argument, whose message names the field and its value, for a batch whose
+// signals would overlap in the output (distance below the length), or whose elements, from
+// the first signal's first to the last signal's last, span more bytes than a std::ptrdiff_t
+// holds or run past the end of the address space (count, or distance, above the largest
+// std::ptrdiff_t among them). A batch of no signals does nothing.
 struct FftBatch {
   std::size_t count = 1;
   std::size_t distance = 0;
@@ -99,14 +110,15 @@ class FftPlan {
   void forward(const std::complex<double>* in, std::complex<double>* out) const noexcept;
   void inverse(const std::complex<double>* in, std::complex<double>* out) const noexcept;
 
+  // Throw std::invalid_argument for a bad batch (FftBatch), having touched nothing.
   void forward(const double* inRe, const double* inIm, double* outRe, double* outIm,
-               const FftBatch& batch) const noexcept;
+               const FftBatch& batch) const;
   void inverse(const double* inRe, const double* inIm, double* outRe, double* outIm,
-               const FftBatch& batch) const noexcept;
+               const FftBatch& batch) const;
   void forward(const std::complex<double>* in, std::complex<double>* out,
-               const FftBatch& batch) const noexcept;
+               const FftBatch& batch) const;
   void inverse(const std::complex<double>* in, std::complex<double>* out,
-               const FftBatch& batch) const noexcept;
+               const FftBatch& batch) const;
 
   struct Tables;  // the planned length's tables; defined by the engine
 
