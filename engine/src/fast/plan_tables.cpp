@@ -107,6 +107,12 @@ void runSignal(const void* run, std::size_t signal) {
   (*static_cast<const Run*>(run))(signal);
 }
 
+// Whether the batch's signals lie as one transform reads and writes them, and are left
+// unscaled: each then goes through the single-signal code as it is.
+bool isPlain(const FftBatch& batch) {
+  return batch.stride == 1 && batch.inputStride == 1 && batch.scale == 1.0;
+}
+
 // run(j) for every signal j of the batch, spread over the batch's threads.
 template <class Run>
 void forEachSignal(const FftBatch& batch, const TransformTables& tables, const Run& run) {
@@ -114,18 +120,14 @@ void forEachSignal(const FftBatch& batch, const TransformTables& tables, const R
   const int n = tables.plan.spanAfter[0];
   if (batch.threads != 1 && count > 1) {
     const auto signal = [&](std::size_t j) { run(static_cast<std::ptrdiff_t>(j)); };
+    // Strided signals stay in equal shares: neighbouring signals handed out to different
+    // threads would share the cache lines of their elements.
     runOnBatchThreads({batch.count, batch.threads,
-                       n >= handedOutLength && runsFromMemory(tables, batch),
+                       isPlain(batch) && n >= handedOutLength && runsFromMemory(tables, batch),
                        runSignal<decltype(signal)>, &signal});
     return;
   }
   for (std::ptrdiff_t j = 0; j < count; ++j) run(j);
-}
-
-// Whether the batch's signals lie as one transform reads and writes them, and are left
-// unscaled: each then goes through the single-signal code as it is.
-bool isPlain(const FftBatch& batch) {
-  return batch.stride == 1 && batch.inputStride == 1 && batch.scale == 1.0;
 }
 
 // Storage for one strided signal on the thread that transforms it, kept for the thread's later
@@ -160,7 +162,12 @@ thread_local SignalWork signalWork;
 
 // Each of count doubles times scale.
 void scaleParts(double* x, std::ptrdiff_t count, double scale) {
-  for (std::ptrdiff_t k = 0; k < count; ++k) x[k] *= scale;
+  std::ptrdiff_t k = 0;
+#if defined(__SSE2__)
+  const __m128d factor = _mm_set1_pd(scale);
+  for (; k + 2 <= count; k += 2) _mm_storeu_pd(x + k, _mm_mul_pd(_mm_loadu_pd(x + k), factor));
+#endif
+  for (; k < count; ++k) x[k] *= scale;
 }
 
 #if defined(__SSE2__)
@@ -219,8 +226,8 @@ void forwardSplitStrided(const TransformTables& tables, const double* inRe, cons
                          std::ptrdiff_t inStride, double* outRe, double* outIm,
                          std::ptrdiff_t outStride, double scale) {
   const int n = tables.plan.spanAfter[0];
-  double* const workRe = signalWork.re(n);
-  double* const workIm = workRe + SignalWork::imOffset(n);
+  double* const workRe = inStride == 1 && outStride == 1 ? nullptr : signalWork.re(n);
+  double* const workIm = workRe != nullptr ? workRe + SignalWork::imOffset(n) : nullptr;
   if (inStride == 1) {
     askForInput(inRe, n);
     askForInput(inIm, n);
@@ -293,7 +300,7 @@ void transformInterleavedStrided(const TransformTables& tables, const double* in
                                  std::ptrdiff_t inStride, double* out, std::ptrdiff_t outStride,
                                  double scale) {
   const int n = tables.plan.spanAfter[0];
-  double* const work = signalWork.re(n);
+  double* const work = inStride == 1 && outStride == 1 ? nullptr : signalWork.re(n);
   if (inStride == 1) {
     askForInput(in, 2 * n);
   } else {
