@@ -14,6 +14,8 @@
 #include <new>
 #include <thread>
 
+#include "kavotrem/fft_plan.h"
+
 namespace kavotrem {
 namespace {
 
@@ -292,7 +294,7 @@ int coreCount() noexcept {
 }  // namespace
 
 void runOnBatchThreads(const BatchSignals& signals) noexcept {
-  const int asked = signals.threads > 0 ? signals.threads : coreCount();
+  const int asked = std::min(signals.threads > 0 ? signals.threads : coreCount(), maxBatchThreads);
   const auto threads = static_cast<int>(std::min(signals.count, static_cast<std::size_t>(asked)));
   BatchThreads* const pool = threads > 1 ? batchThreads() : nullptr;
   if (pool == nullptr) {

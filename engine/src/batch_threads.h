@@ -21,7 +21,9 @@ namespace kavotrem {
 // A batch's signals and how they go to the threads.
 struct BatchSignals {
   std::size_t count;  // signals
-  int threads;        // at most this many threads, the caller's included; <= 0: one per core
+  // At most this many threads, the caller's included, and at most maxBatchThreads
+  // (kavotrem/fft_plan.h); <= 0: one per core.
+  int threads;
   // Whether signals go out one at a time to whichever thread is free, or in equal shares, one
   // per thread, each a run of consecutive signals.
   bool handedOut;

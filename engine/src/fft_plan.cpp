@@ -2,7 +2,10 @@
 // of this process (fast/levels.h).
 #include "kavotrem/fft_plan.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -147,24 +150,159 @@ void FftPlan::inverse(const std::complex<double>* in, std::complex<double>* out)
   tables_->inverse(in, out);
 }
 
+namespace {
+
+constexpr auto largestPtrdiff =
+    static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max());
+
+[[noreturn]] void refuseBatch(const std::string& problem) {
+  throw std::invalid_argument("FftBatch " + problem);
+}
+
+template <class Value>
+std::string field(const char* name, Value value) {
+  return std::string(name) + " " + std::to_string(value);
+}
+
+std::size_t magnitude(std::ptrdiff_t value) {
+  const auto bits = static_cast<std::size_t>(value);
+  return value < 0 ? 0 - bits : bits;
+}
+
+// One side of a batch, input or output, as FftPlan's tables take it: every 0 that stands for
+// another value replaced by it.
+struct Side {
+  std::ptrdiff_t distance, stride;
+  const char* distanceName;
+  const char* strideName;
+};
+
+// Throws for a side whose elements, from the lowest to the highest, span more than
+// largestPtrdiff bytes or run past an end of the address space from any of `arrays`.
+void checkSpan(const Side& side, std::size_t count, std::size_t length, std::size_t elementBytes,
+               std::initializer_list<const void*> arrays) {
+  // The elements below element 0 of signal 0, and above it.
+  std::size_t below = 0, above = 0, span = 0, bytes = 0, belowBytes = 0;
+  std::size_t fromDistance = 0, fromStride = 0;
+  bool tooMany = __builtin_mul_overflow(count - 1, magnitude(side.distance), &fromDistance) ||
+                 __builtin_mul_overflow(length - 1, magnitude(side.stride), &fromStride);
+  if (!tooMany) {
+    (side.distance < 0 ? below : above) += fromDistance;
+    std::size_t& strideSide = side.stride < 0 ? below : above;
+    tooMany = __builtin_add_overflow(strideSide, fromStride, &strideSide) ||
+              __builtin_add_overflow(below, above, &span) ||
+              __builtin_add_overflow(span, std::size_t{1}, &span) ||
+              __builtin_mul_overflow(span, elementBytes, &bytes) || bytes > largestPtrdiff;
+  }
+  // Made only for a refusal: a batch call that goes ahead allocates nothing.
+  const auto signals = [&] {
+    return field("count", count) + " with " + field(side.distanceName, side.distance) + " and " +
+           field(side.strideName, side.stride) + " at the plan's length " + std::to_string(length);
+  };
+  if (tooMany) refuseBatch(signals() + " spans more bytes than a std::ptrdiff_t holds");
+  belowBytes = below * elementBytes;
+  const std::size_t aboveBytes = bytes - belowBytes;
+  for (const void* array : arrays) {
+    const auto at = reinterpret_cast<std::uintptr_t>(array);
+    std::uintptr_t end = 0;
+    if (at < belowBytes || __builtin_add_overflow(at, aboveBytes, &end)) {
+      refuseBatch(signals() + " runs past an end of the address space");
+    }
+  }
+}
+
+// The batch as FftPlan's tables take it (fft_plan_tables.h), or std::invalid_argument for one
+// that FftBatch refuses, of a plan of n points on arrays of elements of elementBytes bytes.
+FftBatch checkedBatch(const FftBatch& batch, std::int64_t n, std::size_t elementBytes,
+                      std::initializer_list<const void*> inputs,
+                      std::initializer_list<const void*> outputs) {
+  const auto length = static_cast<std::size_t>(n);
+  if (batch.count > largestPtrdiff) {
+    refuseBatch(field("count", batch.count) + " is above the largest std::ptrdiff_t, " +
+                std::to_string(largestPtrdiff));
+  }
+  if (batch.distance > largestPtrdiff) {
+    refuseBatch(field("distance", batch.distance) + " is above the largest std::ptrdiff_t, " +
+                std::to_string(largestPtrdiff));
+  }
+  if (batch.stride == 0) refuseBatch("stride 0 puts every element of a signal at one place");
+  FftBatch checked = batch;
+  std::size_t distance = 0;
+  if (checked.distance == 0 && __builtin_mul_overflow(length, magnitude(batch.stride), &distance)) {
+    refuseBatch(field("stride", batch.stride) + " at the plan's length " + std::to_string(n) +
+                " spans more elements than a std::size_t holds");
+  }
+  if (checked.distance == 0) checked.distance = distance;
+  if (checked.inputStride == 0) checked.inputStride = checked.stride;
+  if (checked.inputDistance == 0) {
+    if (batch.distance != 0) {
+      checked.inputDistance = static_cast<std::ptrdiff_t>(checked.distance);
+    } else if (__builtin_mul_overflow(static_cast<std::ptrdiff_t>(length), checked.inputStride,
+                                      &checked.inputDistance)) {
+      refuseBatch(field("inputStride", batch.inputStride) + " at the plan's length " +
+                  std::to_string(n) + " spans more elements than a std::ptrdiff_t holds");
+    } else {
+      checked.inputDistance = static_cast<std::ptrdiff_t>(magnitude(checked.inputDistance));
+    }
+  }
+  // Output signals apart: one after another, or element by element.
+  std::size_t rows = 0, columns = 0;
+  const bool afterAnother =
+      !__builtin_mul_overflow(length, magnitude(checked.stride), &rows) && checked.distance >= rows;
+  const bool byElement = !__builtin_mul_overflow(checked.count, checked.distance, &columns) &&
+                         magnitude(checked.stride) >= columns;
+  if (!afterAnother && !byElement) {
+    refuseBatch(field("distance", batch.distance) + " with " + field("stride", batch.stride) +
+                " and " + field("count", batch.count) + " at the plan's length " +
+                std::to_string(n) + " lays the output signals over each other");
+  }
+  const bool inPlace = std::data(inputs)[0] == std::data(outputs)[0];
+  if (inPlace && (checked.inputStride != checked.stride ||
+                  checked.inputDistance != static_cast<std::ptrdiff_t>(checked.distance))) {
+    refuseBatch(field("inputDistance", batch.inputDistance) + " and " +
+                field("inputStride", batch.inputStride) +
+                " lay the input otherwise than the output, in place");
+  }
+  if (checked.count == 0) return checked;
+  checkSpan({checked.inputDistance, checked.inputStride, "inputDistance", "inputStride"},
+            checked.count, length, elementBytes, inputs);
+  checkSpan({static_cast<std::ptrdiff_t>(checked.distance), checked.stride, "distance", "stride"},
+            checked.count, length, elementBytes, outputs);
+  return checked;
+}
+
+FftBatch checkedSplitBatch(const FftBatch& batch, std::int64_t n, const double* inRe,
+                           const double* inIm, const double* outRe, const double* outIm) {
+  return checkedBatch(batch, n, sizeof(double), {inRe, inIm}, {outRe, outIm});
+}
+
+FftBatch checkedInterleavedBatch(const FftBatch& batch, std::int64_t n,
+                                 const std::complex<double>* in, const std::complex<double>* out) {
+  return checkedBatch(batch, n, sizeof(std::complex<double>), {in}, {out});
+}
+
+}  // namespace
+
 void FftPlan::forward(const double* inRe, const double* inIm, double* outRe, double* outIm,
-                      const FftBatch& batch) const noexcept {
-  tables_->forward(inRe, inIm, outRe, outIm, batch);
+                      const FftBatch& batch) const {
+  tables_->forward(inRe, inIm, outRe, outIm,
+                   checkedSplitBatch(batch, tables_->n, inRe, inIm, outRe, outIm));
 }
 
 void FftPlan::inverse(const double* inRe, const double* inIm, double* outRe, double* outIm,
-                      const FftBatch& batch) const noexcept {
-  tables_->forward(inIm, inRe, outIm, outRe, batch);
+                      const FftBatch& batch) const {
+  tables_->forward(inIm, inRe, outIm, outRe,
+                   checkedSplitBatch(batch, tables_->n, inRe, inIm, outRe, outIm));
 }
 
 void FftPlan::forward(const std::complex<double>* in, std::complex<double>* out,
-                      const FftBatch& batch) const noexcept {
-  tables_->forward(in, out, batch);
+                      const FftBatch& batch) const {
+  tables_->forward(in, out, checkedInterleavedBatch(batch, tables_->n, in, out));
 }
 
 void FftPlan::inverse(const std::complex<double>* in, std::complex<double>* out,
-                      const FftBatch& batch) const noexcept {
-  tables_->inverse(in, out, batch);
+                      const FftBatch& batch) const {
+  tables_->inverse(in, out, checkedInterleavedBatch(batch, tables_->n, in, out));
 }
 
 }  // namespace kavotrem

@@ -33,7 +33,8 @@ struct FftPlan::Tables {
   virtual ~Tables();
 
   // FftPlan's calls of the same names and arguments, but for the split inverse: the forward
-  // transform with the parts exchanged, which FftPlan makes of the split forward ones.
+  // transform with the parts exchanged, which FftPlan makes of the split forward ones. A batch
+  // comes checked, every 0 of its layout that stands for another value replaced by it.
   virtual void forward(const double* inRe, const double* inIm, double* outRe,
                        double* outIm) const noexcept = 0;
   virtual void forward(const double* inRe, const double* inIm, double* outRe, double* outIm,

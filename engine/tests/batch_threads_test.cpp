@@ -67,10 +67,11 @@ std::size_t coreCount() {
 }
 
 // A child's first batches, from no batch thread at all: a batch starts threads beside its
-// caller up to the most it may use, which is never more than asked for nor more than its
-// signals less one, and the threads stay for the batches after it, none started again.
+// caller up to the most it may use, which is never more than asked for, more than its
+// signals less one nor more than maxBatchThreads less one, and the threads stay for the batches
+// after it, none started again.
 TEST(BatchThreads, StartNoMoreThanAskedOrThanTheSignalsNeedAndStay) {
-  const Signals one(128, 1), three(128, 3), many(128, 100);
+  const Signals one(128, 1), three(128, 3), many(128, 100), most(8, maxBatchThreads + 50);
   const std::size_t perCore = std::min<std::size_t>(coreCount(), many.count) - 1;
   struct Step {
     const Signals& signals;
@@ -86,6 +87,7 @@ TEST(BatchThreads, StartNoMoreThanAskedOrThanTheSignalsNeedAndStay) {
       {many, 0, std::max<std::size_t>(3, perCore)},
       {many, -1, std::max<std::size_t>(3, perCore)},
       {many, 3, std::max<std::size_t>(3, perCore)},
+      {most, 1000, maxBatchThreads - 1},
   };
   const std::string said = test::inChildProcess([&] {
     std::string wrong;

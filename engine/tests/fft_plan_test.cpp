@@ -331,6 +331,310 @@ TEST(FftPlanBatch, GivesEachSignalItsOwnTransformWhateverTheThreadsDistanceAndAl
   }
 }
 
+// ---- batches refused
+
+constexpr std::size_t ptrdiffMax =
+    static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max());
+
+// Where a refused batch's input is: the test's own array, the output (in place), or outside
+// the address space's ends: 64 bytes below the top, or 64 bytes above 0.
+enum class InputAt { own, output, top, bottom };
+
+struct RefusedBatch {
+  FftBatch batch;
+  InputAt input;
+  const char* message;
+};
+
+constexpr std::ptrdiff_t ptrdiffLargest = std::numeric_limits<std::ptrdiff_t>::max();
+
+// Batches of a plan of 8 points that the calls refuse, each with its whole message. 2^57
+// signals 8 elements apart are 2^63 bytes of doubles, one past the largest std::ptrdiff_t;
+// 2^62 of them overflow the size's computation itself.
+const RefusedBatch refusedBatches[] = {
+    {{2, 7, 1},
+     InputAt::own,
+     "FftBatch distance 7 with stride 1 and count 2 at the plan's length 8 lays the output "
+     "signals over each other"},
+    {{2, 8, 1, 2},
+     InputAt::own,
+     "FftBatch distance 8 with stride 2 and count 2 at the plan's length 8 lays the output "
+     "signals over each other"},
+    {{4, 2, 1, -7},
+     InputAt::own,
+     "FftBatch distance 2 with stride -7 and count 4 at the plan's length 8 lays the output "
+     "signals over each other"},
+    {{2, 0, 1, 0}, InputAt::own, "FftBatch stride 0 puts every element of a signal at one place"},
+    {{ptrdiffMax + 1, 8, 1},
+     InputAt::own,
+     "FftBatch count 9223372036854775808 is above the largest std::ptrdiff_t, "
+     "9223372036854775807"},
+    {{std::numeric_limits<std::size_t>::max(), 0, 4},
+     InputAt::own,
+     "FftBatch count 18446744073709551615 is above the largest std::ptrdiff_t, "
+     "9223372036854775807"},
+    {{2, ptrdiffMax + 1, 1},
+     InputAt::own,
+     "FftBatch distance 9223372036854775808 is above the largest std::ptrdiff_t, "
+     "9223372036854775807"},
+    {{1, 0, 1, ptrdiffLargest},
+     InputAt::own,
+     "FftBatch stride 9223372036854775807 at the plan's length 8 spans more elements than a "
+     "std::size_t holds"},
+    {{1, 0, 1, 1, 1.0, ptrdiffLargest},
+     InputAt::own,
+     "FftBatch inputStride 9223372036854775807 at the plan's length 8 spans more elements than a "
+     "std::ptrdiff_t holds"},
+    {{std::size_t{1} << 57, 8, 1},
+     InputAt::own,
+     "FftBatch count 144115188075855872 with inputDistance 8 and inputStride 1 at the plan's "
+     "length 8 spans more bytes than a std::ptrdiff_t holds"},
+    {{std::size_t{1} << 62, 0, 0},
+     InputAt::own,
+     "FftBatch count 4611686018427387904 with inputDistance 8 and inputStride 1 at the plan's "
+     "length 8 spans more bytes than a std::ptrdiff_t holds"},
+    {{1, 1, 1, std::ptrdiff_t{1} << 60},
+     InputAt::own,
+     "FftBatch count 1 with inputDistance 1 and inputStride 1152921504606846976 at the plan's "
+     "length 8 spans more bytes than a std::ptrdiff_t holds"},
+    {{2, std::size_t{1} << 60, 1, 1, 1.0, 1, 8},
+     InputAt::own,
+     "FftBatch count 2 with distance 1152921504606846976 and stride 1 at the plan's length 8 "
+     "spans more bytes than a std::ptrdiff_t holds"},
+    {{2, 8, 1},
+     InputAt::top,
+     "FftBatch count 2 with inputDistance 8 and inputStride 1 at the plan's length 8 runs past an "
+     "end of the address space"},
+    {{2, 0, 1, 1, 1.0, -9},
+     InputAt::bottom,
+     "FftBatch count 2 with inputDistance 72 and inputStride -9 at the plan's length 8 runs past "
+     "an end of the address space"},
+    {{2, 8, 1, 1, 1.0, 1, 16},
+     InputAt::output,
+     "FftBatch inputDistance 16 and inputStride 1 lay the input otherwise than the output, in "
+     "place"},
+    {{2, 0, 1, 2, 1.0, 1},
+     InputAt::output,
+     "FftBatch inputDistance 0 and inputStride 1 lay the input otherwise than the output, in "
+     "place"},
+};
+
+// Each refused batch, split and interleaved, forward and inverse: std::invalid_argument with
+// its message, thrown before any output element is written.
+TEST(FftPlanBatch, ABadBatchThrowsInvalidArgumentAndTouchesNothing) {
+  const FftPlan plan(8);
+  constexpr std::size_t size = 64;
+  const test::Inputs& x = test::inputSet(0);
+  std::vector<Complex> z(size);
+  for (std::size_t j = 0; j < size; ++j) z[j] = {x.re[j], x.im[j]};
+  const auto* top =
+      reinterpret_cast<const double*>(std::numeric_limits<std::uintptr_t>::max() - 63);
+  const auto* bottom = reinterpret_cast<const double*>(std::uintptr_t{64});
+  for (const RefusedBatch& c : refusedBatches) {
+    SCOPED_TRACE(c.message);
+    const auto refusal = [&](const auto& call) -> std::string {
+      try {
+        call();
+      } catch (const std::invalid_argument& error) {
+        return error.what();
+      }
+      return "no exception";
+    };
+    for (const bool inverse : {false, true}) {
+      SCOPED_TRACE(inverse ? "inverse" : "forward");
+      std::vector<double> outRe(size, sentinel), outIm(size, sentinel);
+      std::vector<Complex> zOut(size, {sentinel, sentinel});
+      const double* inRe = c.input == InputAt::top      ? top
+                           : c.input == InputAt::bottom ? bottom
+                           : c.input == InputAt::output ? outRe.data()
+                                                        : x.re.data();
+      const double* inIm = c.input == InputAt::output ? outIm.data() : x.im.data();
+      const Complex* in = c.input == InputAt::output ? zOut.data()
+                          : c.input == InputAt::own  ? z.data()
+                                                     : reinterpret_cast<const Complex*>(inRe);
+      EXPECT_EQ(refusal([&] {
+                  if (inverse) {
+                    plan.inverse(inRe, inIm, outRe.data(), outIm.data(), c.batch);
+                  } else {
+                    plan.forward(inRe, inIm, outRe.data(), outIm.data(), c.batch);
+                  }
+                }),
+                c.message)
+          << "split";
+      EXPECT_EQ(refusal([&] {
+                  if (inverse) {
+                    plan.inverse(in, zOut.data(), c.batch);
+                  } else {
+                    plan.forward(in, zOut.data(), c.batch);
+                  }
+                }),
+                c.message)
+          << "interleaved";
+      const std::vector<double> untouched(2 * size, sentinel);
+      EXPECT_TRUE(sameBits(untouched.data(), outRe.data(), size)) << "split, real";
+      EXPECT_TRUE(sameBits(untouched.data(), outIm.data(), size)) << "split, imaginary";
+      EXPECT_TRUE(sameBits(untouched.data(), asDoubles(zOut.data()), 2 * size)) << "interleaved";
+    }
+  }
+}
+
+// ---- strided and scaled batches
+
+struct StridedCase {
+  int n;
+  std::size_t count;
+  std::ptrdiff_t distance, stride, inputDistance, inputStride;  // as FftBatch's, 0 as there
+  double scale;
+  bool inPlace;
+};
+
+// Strides of 2, 3 and 17 and negative ones, on the input, the output or both; the signals as
+// the columns of a matrix (stride = count, distance 1), in place and out of place; scaled by
+// numpy's factors; lengths that take split work storage and those that do not.
+const StridedCase stridedCases[] = {
+    {128, 37, 0, 1, 0, 2, 1.0, false},
+    {1000, 5, 0, 1, 0, 3, 1.0 / std::sqrt(1000.0), false},
+    {7, 37, 0, 17, 0, 0, 1.0, false},
+    {7, 37, 0, 17, 0, 0, 1.0, true},
+    {1000, 5, 1, 5, 0, 0, 1.0, false},
+    {1000, 5, 1, 5, 0, 0, 1.0 / 1000, true},
+    {128, 37, 0, -1, 0, 0, 1.0, false},
+    {128, 37, 0, -2, 0, 0, 1.0, true},
+    {128, 37, 0, 1, -256, -3, 1.0, false},
+    {1369, 4, 1369, 1, 0, -1, 1.0 / 1369, false},
+    {4096, 3, 0, 2, 0, 1, 0.5, false},
+    {10000, 3, 0, 3, 0, 0, 1.0, true},
+    {960, 9, 960, 1, 2000, 1, 1.0 / std::sqrt(960.0), false},
+    {32760, 2, 1, 2, 0, 0, 1.0, false},
+};
+
+// The element offsets of signal j, element k, from element 0 of signal 0, for a side laid out
+// by distance and stride, and the lowest of them.
+std::ptrdiff_t place(std::ptrdiff_t distance, std::ptrdiff_t stride, std::ptrdiff_t j,
+                     std::ptrdiff_t k) {
+  return j * distance + k * stride;
+}
+
+std::ptrdiff_t lowest(std::ptrdiff_t distance, std::ptrdiff_t stride, std::size_t count, int n) {
+  const auto last = static_cast<std::ptrdiff_t>(count) - 1;
+  return std::min<std::ptrdiff_t>(0, last * distance) +
+         std::min<std::ptrdiff_t>(0, (n - 1) * stride);
+}
+
+std::ptrdiff_t highest(std::ptrdiff_t distance, std::ptrdiff_t stride, std::size_t count, int n) {
+  const auto last = static_cast<std::ptrdiff_t>(count) - 1;
+  return std::max<std::ptrdiff_t>(0, last * distance) +
+         std::max<std::ptrdiff_t>(0, (n - 1) * stride);
+}
+
+// Each signal of a strided or scaled batch, in every form and on one thread and several: the
+// bits of the single-signal call on its elements gathered, times the scale, at its places in
+// the output, and the sentinel (or, in place, the input) everywhere else.
+TEST(FftPlanBatch, AStridedOrScaledSignalHasTheBitsOfTheContiguousCall) {
+  const test::Inputs& x = test::inputSet(0);
+  for (const StridedCase& c : stridedCases) {
+    const FftPlan plan(c.n);
+    const std::ptrdiff_t stride = c.stride;
+    const std::ptrdiff_t distance = c.distance != 0 ? c.distance : c.n * std::abs(c.stride);
+    const std::ptrdiff_t inStride = c.inputStride != 0 ? c.inputStride : stride;
+    const std::ptrdiff_t inDistance = c.inputDistance != 0 ? c.inputDistance
+                                      : c.distance != 0    ? distance
+                                                           : c.n * std::abs(inStride);
+    // One array holds both sides where in place; the input's own otherwise.
+    const std::ptrdiff_t outBase = -lowest(distance, stride, c.count, c.n);
+    const std::ptrdiff_t inBase = c.inPlace ? outBase : -lowest(inDistance, inStride, c.count, c.n);
+    const auto outSize =
+        static_cast<std::size_t>(outBase + highest(distance, stride, c.count, c.n) + 1 + guard);
+    const auto inSize =
+        c.inPlace
+            ? outSize
+            : static_cast<std::size_t>(inBase + highest(inDistance, inStride, c.count, c.n) + 1);
+    std::vector<Complex> in(inSize);
+    for (std::size_t j = 0; j < inSize; ++j) in[j] = {x.re[j % x.re.size()], x.im[j % x.im.size()]};
+
+    // One signal at a time, gathered, transformed, scaled and put at its places.
+    std::vector<Complex> wantForward(outSize, {sentinel, sentinel});
+    if (c.inPlace) wantForward.assign(in.begin(), in.end());
+    std::vector<Complex> wantInverse = wantForward;
+    std::vector<Complex> signal(static_cast<std::size_t>(c.n)), forwardOne(signal),
+        inverseOne(signal);
+    const auto scaled = [&](Complex v) {
+      return c.scale == 1.0 ? v : Complex(v.real() * c.scale, v.imag() * c.scale);
+    };
+    for (std::ptrdiff_t j = 0; j < static_cast<std::ptrdiff_t>(c.count); ++j) {
+      for (std::ptrdiff_t k = 0; k < c.n; ++k) {
+        signal[static_cast<std::size_t>(k)] =
+            in[static_cast<std::size_t>(inBase + place(inDistance, inStride, j, k))];
+      }
+      plan.forward(signal.data(), forwardOne.data());
+      plan.inverse(signal.data(), inverseOne.data());
+      for (std::ptrdiff_t k = 0; k < c.n; ++k) {
+        const auto at = static_cast<std::size_t>(outBase + place(distance, stride, j, k));
+        wantForward[at] = scaled(forwardOne[static_cast<std::size_t>(k)]);
+        wantInverse[at] = scaled(inverseOne[static_cast<std::size_t>(k)]);
+      }
+    }
+
+    const FftBatch given{c.count,
+                         static_cast<std::size_t>(c.distance),
+                         1,
+                         c.stride,
+                         c.scale,
+                         c.inPlace ? 0 : c.inputStride,
+                         c.inPlace ? 0 : c.inputDistance};
+    for (const int threads : {1, 3, 0}) {
+      SCOPED_TRACE(testing::Message()
+                   << "n = " << c.n << ", count " << c.count << ", distance " << c.distance
+                   << ", stride " << c.stride << ", input distance " << c.inputDistance
+                   << ", input stride " << c.inputStride << ", scale " << c.scale
+                   << (c.inPlace ? ", in place" : "") << ", threads " << threads);
+      FftBatch batch = given;
+      batch.threads = threads;
+      for (const bool inverse : {false, true}) {
+        const std::vector<Complex>& want = inverse ? wantInverse : wantForward;
+        const auto run = [&](const auto& call) {
+          std::vector<Complex> out(outSize, {sentinel, sentinel});
+          if (c.inPlace) out = in;
+          call(c.inPlace ? out.data() + inBase : in.data() + inBase, out.data() + outBase);
+          return out;
+        };
+        const std::vector<Complex> interleaved = run([&](const Complex* from, Complex* to) {
+          if (inverse) {
+            plan.inverse(from, to, batch);
+          } else {
+            plan.forward(from, to, batch);
+          }
+        });
+        EXPECT_TRUE(sameBits(asDoubles(want.data()), asDoubles(interleaved.data()), 2 * outSize))
+            << (inverse ? "interleaved inverse" : "interleaved forward");
+
+        const Split inSplit = split([&] {
+          std::vector<Complex> padded(in);
+          padded.resize(inSize + guard);
+          return padded;
+        }());
+        Split outSplit = split([&] {
+          std::vector<Complex> out(outSize, {sentinel, sentinel});
+          if (c.inPlace) out = in;
+          return out;
+        }());
+        const double* fromRe = c.inPlace ? outSplit.re.data() : inSplit.re.data();
+        const double* fromIm = c.inPlace ? outSplit.im.data() : inSplit.im.data();
+        if (inverse) {
+          plan.inverse(fromRe + inBase, fromIm + inBase, outSplit.re.data() + outBase,
+                       outSplit.im.data() + outBase, batch);
+        } else {
+          plan.forward(fromRe + inBase, fromIm + inBase, outSplit.re.data() + outBase,
+                       outSplit.im.data() + outBase, batch);
+        }
+        const std::vector<Complex> splitOut = interleave(outSplit);
+        EXPECT_TRUE(sameBits(asDoubles(want.data()), asDoubles(splitOut.data()), 2 * outSize))
+            << (inverse ? "split inverse" : "split forward");
+      }
+    }
+  }
+}
+
 // ---- threads
 
 // One length's plan, its input and the results of a single-threaded run.

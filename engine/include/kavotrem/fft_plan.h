@@ -14,19 +14,19 @@
 // Lengths. 1..32767 whose prime factors are all at most 37 (isSupportedLength). The constructor
 // rejects any other length by throwing std::invalid_argument whose message names the length and
 // the reason. Construction may allocate (the tables live in shared storage); executing never
-// allocates (but see Threads on batches), never throws and touches no state outside its
-// arguments. It works on the calling thread's stack: a few KiB, and about 260 KiB where it keeps
-// the values split between its first and last pass there (up to 16384 points: interleaved
-// data; split data in place, off the vectors' alignment (32 bytes with AVX), or with the real
-// and imaginary arrays near each other modulo 4 KiB), so a thread that executes plans needs a
-// stack of more than that. A split batch whose input and output together exceed 64 MiB (of up
-// to 16384 points) takes about 260 KiB more: each signal's output is written there first, then
-// copied to the output arrays with non-temporal stores, which bypass the caches, so that such a
-// batch, which runs from memory, moves a third less data.
+// allocates (but see Threads on batches), never throws (but a batch call refuses a bad batch,
+// see FftBatch) and touches no state outside its arguments. It works on the calling thread's stack:
+// a few KiB, and about 260 KiB where it keeps the values split between its first and last pass
+// there (up to 16384 points: interleaved data; split data in place, off the vectors' alignment (32
+// bytes with AVX), or with the real and imaginary arrays near each other modulo 4 KiB), so a thread
+// that executes plans needs a stack of more than that. A split batch whose input and output
+// together exceed 64 MiB (of up to 16384 points) takes about 260 KiB more: each signal's output is
+// written there first, then copied to the output arrays with non-temporal stores, which bypass the
+// caches, so that such a batch, which runs from memory, moves a third less data.
 //
 // Layout. Split arrays (real parts in *Re, imaginary parts in *Im) or interleaved
-// std::complex<double>, each of at least n elements; a batch of count signals, signal j starting
-// distance elements after signal j - 1 (distance >= n), in and out alike. No alignment is needed.
+// std::complex<double>, each of at least n elements; a batch of count signals, as FftBatch lays
+// them out. No alignment is needed.
 //
 // Aliasing. In place (out == in, both arrays of a split pair) works and gives the same bits as
 // out of place. Outputs that partly overlap the inputs, or each other, are not allowed.
@@ -40,7 +40,9 @@
 // takes signals too and never waits for a thread that has not begun on its batch: batches of
 // several callers at once, on one plan or on different ones, take the threads that are free,
 // or run on their callers alone. A child of fork() starts threads of its own at its first such
-// batch. Where the system cannot start a thread, the batch runs on the threads there are.
+// batch. Where the system cannot start a thread, the batch runs on the threads there are. A
+// batch that is strided or scaled (FftBatch) allocates, on each thread at its first such batch
+// of a length longer than before, storage for one signal, which the thread keeps.
 //
 // Accuracy. The rms error relative to the exact DFT is about 2e-15 to 1.4e-13 up to 10000
 // points and grows to about 5e-13 at the largest lengths, set by the engine's 14-digit kernel
@@ -71,16 +73,49 @@ inline constexpr std::int64_t maxFftLength = 32767;
 // none, that is for n above the largest supported length (32760).
 [[nodiscard]] std::int64_t nextSupportedLength(std::int64_t n);
 
-// A batch of transforms: count signals, each distance elements after the one before
-// (distance >= the plan's length; 0 stands for the length), spread over threads threads, the
-// calling thread's included (0 or less: one per core the calling thread may run on), and never
-// over more threads than signals. Each signal is transformed as by the single-signal call, so
-// the results do not depend on the thread count or the batch size. In place works per signal as
-// for one signal.
+// The most threads a batch runs on, the caller's included: a batch that asks for more, or for
+// one per core on a machine of more cores, runs on this many.
+inline constexpr int maxBatchThreads = 256;
+
+// A batch of transforms, laid out as FFTW's guru interface lays them (count, distance and
+// stride): element k of output signal j is out[j * distance + k * stride], 0 <= j < count,
+// 0 <= k < n, the plan's length; element k of input signal j is
+// in[j * inputDistance + k * inputStride]. The defaults are contiguous signals one after another.
+// Strides and distances count elements (complex ones for interleaved data, doubles of each array
+// for split data); the input's may be negative, and so may the output's stride: in and out point at
+// element 0 of signal 0 and the others may lie below it.
+//
+// Each signal is transformed as by the single-signal call, on the thread that takes it: a
+// strided signal is first read into contiguous storage of that thread's, and written from
+// there, so every signal has the bits of the single-signal call on its elements, whatever the
+// layout, the batch size or the thread count. A scale other than 1.0 multiplies each real and
+// imaginary part of the output once, after the transform (as numpy's norm does, with 1.0 / n
+// or 1.0 / std::sqrt(n) computed by the caller); 1.0 leaves the transform's bits untouched.
+//
+// The signals are spread over threads threads, the calling thread's included (0 or less: one
+// per core the calling thread may run on), and never over more threads than signals nor more
+// than maxBatchThreads.
+//
+// The batch calls check the batch before they read or write any element, and throw
+// std::invalid_argument, whose message names the field and its value, for
+//  - a count, or a distance, above the largest std::ptrdiff_t;
+//  - stride 0;
+//  - output signals that would overlap: they lie apart when distance >= n * |stride| (one
+//    after another) or |stride| >= count * distance (element by element, as the columns of a
+//    matrix);
+//  - in place (in == out) with the input laid out otherwise than the output;
+//  - input or output elements that span, from the lowest to the highest, more bytes than a
+//    std::ptrdiff_t holds, or that run past either end of the address space.
+// Outputs that overlap the inputs other than in place, as for one signal, are not allowed and
+// not checked. A batch of no signals does nothing.
 struct FftBatch {
   std::size_t count = 1;
-  std::size_t distance = 0;
+  std::size_t distance = 0;  // 0: n * |stride|, the signals one after another
   int threads = 1;
+  std::ptrdiff_t stride = 1;  // 1: contiguous signals
+  double scale = 1.0;
+  std::ptrdiff_t inputStride = 0;    // 0: as stride
+  std::ptrdiff_t inputDistance = 0;  // 0: as distance; both 0: n * |inputStride|
 };
 
 class FftPlan {
@@ -99,14 +134,15 @@ class FftPlan {
   void forward(const std::complex<double>* in, std::complex<double>* out) const noexcept;
   void inverse(const std::complex<double>* in, std::complex<double>* out) const noexcept;
 
+  // Throw std::invalid_argument for a bad batch (FftBatch), having touched nothing.
   void forward(const double* inRe, const double* inIm, double* outRe, double* outIm,
-               const FftBatch& batch) const noexcept;
+               const FftBatch& batch) const;
   void inverse(const double* inRe, const double* inIm, double* outRe, double* outIm,
-               const FftBatch& batch) const noexcept;
+               const FftBatch& batch) const;
   void forward(const std::complex<double>* in, std::complex<double>* out,
-               const FftBatch& batch) const noexcept;
+               const FftBatch& batch) const;
   void inverse(const std::complex<double>* in, std::complex<double>* out,
-               const FftBatch& batch) const noexcept;
+               const FftBatch& batch) const;
 
   struct Tables;  // the planned length's tables; defined by the engine
 

@@ -5,6 +5,8 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -105,19 +107,67 @@ void runSignal(const void* run, std::size_t signal) {
   (*static_cast<const Run*>(run))(signal);
 }
 
+// Whether the batch's signals lie as one transform reads and writes them, and are left
+// unscaled: each then goes through the single-signal code as it is.
+bool isPlain(const FftBatch& batch) {
+  return batch.stride == 1 && batch.inputStride == 1 && batch.scale == 1.0;
+}
+
+// run(j) for every signal j of the batch, spread over the batch's threads.
 template <class Run>
 void forEachSignal(const FftBatch& batch, const TransformTables& tables, const Run& run) {
   const auto count = static_cast<std::ptrdiff_t>(batch.count);
   const int n = tables.plan.spanAfter[0];
-  const auto distance = batch.distance != 0 ? static_cast<std::ptrdiff_t>(batch.distance) : n;
   if (batch.threads != 1 && count > 1) {
-    const auto signalAt = [&](std::size_t j) { run(static_cast<std::ptrdiff_t>(j) * distance); };
+    const auto signal = [&](std::size_t j) { run(static_cast<std::ptrdiff_t>(j)); };
+    // Strided signals stay in equal shares: neighbouring signals handed out to different
+    // threads would share the cache lines of their elements.
     runOnBatchThreads({batch.count, batch.threads,
-                       n >= handedOutLength && runsFromMemory(tables, batch),
-                       runSignal<decltype(signalAt)>, &signalAt});
+                       isPlain(batch) && n >= handedOutLength && runsFromMemory(tables, batch),
+                       runSignal<decltype(signal)>, &signal});
     return;
   }
-  for (std::ptrdiff_t j = 0; j < count; ++j) run(j * distance);
+  for (std::ptrdiff_t j = 0; j < count; ++j) run(j);
+}
+
+// Storage for one strided signal on the thread that transforms it, kept for the thread's later
+// batches: a batch would otherwise take new pages from the system at every call. The real
+// parts, then the imaginary parts from a place half a 4 KiB page off them, which the passes run
+// faster for; interleaved values take the real parts' room and the gap.
+class SignalWork {
+ public:
+  double* re(int n) {
+    const std::size_t size = 2 * imOffset(n);
+    if (size_ < size) {
+      room_.reset();
+      room_.reset(static_cast<double*>(::operator new[](size * sizeof(double), alignment)));
+      size_ = size;
+    }
+    return room_.get();
+  }
+  static std::size_t imOffset(int n) {
+    return (static_cast<std::size_t>(n) * 2 + 511) / 512 * 512 + 256;
+  }
+
+ private:
+  static constexpr std::align_val_t alignment{64};
+  struct Release {
+    void operator()(double* room) const { ::operator delete[](room, alignment); }
+  };
+  std::unique_ptr<double, Release> room_;
+  std::size_t size_ = 0;
+};
+
+thread_local SignalWork signalWork;
+
+// Each of count doubles times scale.
+void scaleParts(double* x, std::ptrdiff_t count, double scale) {
+  std::ptrdiff_t k = 0;
+#if defined(__SSE2__)
+  const __m128d factor = _mm_set1_pd(scale);
+  for (; k + 2 <= count; k += 2) _mm_storeu_pd(x + k, _mm_mul_pd(_mm_loadu_pd(x + k), factor));
+#endif
+  for (; k < count; ++k) x[k] *= scale;
 }
 
 #if defined(__SSE2__)
@@ -168,33 +218,133 @@ void askForInput(const double* x, int count) {
   for (std::size_t line = 0; line < size; line += 64) __builtin_prefetch(bytes + line);
 }
 
+// One signal of a batch that is not plain (isPlain): read into the thread's work storage where
+// its input is strided, written through it where its output is, and scaled. The transform
+// itself is the single-signal call's, on contiguous storage, so the bits are that call's
+// (times scale).
+void forwardSplitStrided(const TransformTables& tables, const double* inRe, const double* inIm,
+                         std::ptrdiff_t inStride, double* outRe, double* outIm,
+                         std::ptrdiff_t outStride, double scale) {
+  const int n = tables.plan.spanAfter[0];
+  double* const workRe = inStride == 1 && outStride == 1 ? nullptr : signalWork.re(n);
+  double* const workIm = workRe != nullptr ? workRe + SignalWork::imOffset(n) : nullptr;
+  if (inStride == 1) {
+    askForInput(inRe, n);
+    askForInput(inIm, n);
+  } else {
+    for (std::ptrdiff_t k = 0; k < n; ++k) {
+      workRe[k] = inRe[k * inStride];
+      workIm[k] = inIm[k * inStride];
+    }
+    inRe = workRe;
+    inIm = workIm;
+  }
+  if (outStride == 1) {
+    forwardSplit(tables, inRe, inIm, outRe, outIm);
+    if (scale != 1.0) {
+      scaleParts(outRe, n, scale);
+      scaleParts(outIm, n, scale);
+    }
+    return;
+  }
+  forwardSplit(tables, inRe, inIm, workRe, workIm);
+  if (scale != 1.0) {
+    for (std::ptrdiff_t k = 0; k < n; ++k) {
+      outRe[k * outStride] = workRe[k] * scale;
+      outIm[k * outStride] = workIm[k] * scale;
+    }
+  } else {
+    for (std::ptrdiff_t k = 0; k < n; ++k) {
+      outRe[k * outStride] = workRe[k];
+      outIm[k * outStride] = workIm[k];
+    }
+  }
+}
+
 void forwardSplitBatch(const TransformTables& tables, const double* inRe, const double* inIm,
                        double* outRe, double* outIm, const FftBatch& batch) {
   const int n = tables.plan.spanAfter[0];
+  const std::ptrdiff_t inDistance = batch.inputDistance;
+  const auto outDistance = static_cast<std::ptrdiff_t>(batch.distance);
+  if (!isPlain(batch)) {
+    forEachSignal(batch, tables, [&](std::ptrdiff_t j) {
+      forwardSplitStrided(tables, inRe + j * inDistance, inIm + j * inDistance, batch.inputStride,
+                          outRe + j * outDistance, outIm + j * outDistance, batch.stride,
+                          batch.scale);
+    });
+    return;
+  }
 #if defined(__SSE2__)
   if (streamsOutput(tables, batch)) {
-    forEachSignal(batch, tables, [&](std::ptrdiff_t at) {
-      askForInput(inRe + at, n);
-      askForInput(inIm + at, n);
-      forwardSplitStreamed(tables, inRe + at, inIm + at, outRe + at, outIm + at);
+    forEachSignal(batch, tables, [&](std::ptrdiff_t j) {
+      askForInput(inRe + j * inDistance, n);
+      askForInput(inIm + j * inDistance, n);
+      forwardSplitStreamed(tables, inRe + j * inDistance, inIm + j * inDistance,
+                           outRe + j * outDistance, outIm + j * outDistance);
     });
     return;
   }
 #endif
-  forEachSignal(batch, tables, [&](std::ptrdiff_t at) {
-    askForInput(inRe + at, n);
-    askForInput(inIm + at, n);
-    forwardSplit(tables, inRe + at, inIm + at, outRe + at, outIm + at);
+  forEachSignal(batch, tables, [&](std::ptrdiff_t j) {
+    askForInput(inRe + j * inDistance, n);
+    askForInput(inIm + j * inDistance, n);
+    forwardSplit(tables, inRe + j * inDistance, inIm + j * inDistance, outRe + j * outDistance,
+                 outIm + j * outDistance);
   });
+}
+
+// As forwardSplitStrided, for interleaved values (in and out in doubles, the strides in
+// complex elements).
+template <bool exchanged>
+void transformInterleavedStrided(const TransformTables& tables, const double* in,
+                                 std::ptrdiff_t inStride, double* out, std::ptrdiff_t outStride,
+                                 double scale) {
+  const int n = tables.plan.spanAfter[0];
+  double* const work = inStride == 1 && outStride == 1 ? nullptr : signalWork.re(n);
+  if (inStride == 1) {
+    askForInput(in, 2 * n);
+  } else {
+    for (std::ptrdiff_t k = 0; k < n; ++k) {
+      work[2 * k] = in[2 * k * inStride];
+      work[2 * k + 1] = in[2 * k * inStride + 1];
+    }
+    in = work;
+  }
+  if (outStride == 1) {
+    transformInterleaved<exchanged>(tables, in, out);
+    if (scale != 1.0) scaleParts(out, 2 * n, scale);
+    return;
+  }
+  transformInterleaved<exchanged>(tables, in, work);
+  if (scale != 1.0) {
+    for (std::ptrdiff_t k = 0; k < n; ++k) {
+      out[2 * k * outStride] = work[2 * k] * scale;
+      out[2 * k * outStride + 1] = work[2 * k + 1] * scale;
+    }
+  } else {
+    for (std::ptrdiff_t k = 0; k < n; ++k) {
+      out[2 * k * outStride] = work[2 * k];
+      out[2 * k * outStride + 1] = work[2 * k + 1];
+    }
+  }
 }
 
 template <bool exchanged>
 void transformInterleavedBatch(const TransformTables& tables, const double* in, double* out,
                                const FftBatch& batch) {
   const int n = tables.plan.spanAfter[0];
-  forEachSignal(batch, tables, [&](std::ptrdiff_t at) {
-    askForInput(in + 2 * at, 2 * n);
-    transformInterleaved<exchanged>(tables, in + 2 * at, out + 2 * at);
+  const std::ptrdiff_t inDistance = 2 * batch.inputDistance;
+  const auto outDistance = 2 * static_cast<std::ptrdiff_t>(batch.distance);
+  if (!isPlain(batch)) {
+    forEachSignal(batch, tables, [&](std::ptrdiff_t j) {
+      transformInterleavedStrided<exchanged>(tables, in + j * inDistance, batch.inputStride,
+                                             out + j * outDistance, batch.stride, batch.scale);
+    });
+    return;
+  }
+  forEachSignal(batch, tables, [&](std::ptrdiff_t j) {
+    askForInput(in + j * inDistance, 2 * n);
+    transformInterleaved<exchanged>(tables, in + j * inDistance, out + j * outDistance);
   });
 }
 
