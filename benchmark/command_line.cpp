@@ -180,7 +180,7 @@ LengthFigures measureLength(std::int32_t n, const CommandLineOptions& options,
   std::optional<FftPlan> plan;
   TransformCall transform = callTransform;
   if (options.engine == EngineEntry::plan) {
-    plan.emplace(n);
+    plan.emplace(n, Accuracy::classic);
     transform = [&plan](std::int32_t, const double* inRe, const double* inIm, double* outRe,
                         double* outIm) { plan->forward(inRe, inIm, outRe, outIm); };
   }

@@ -91,7 +91,7 @@ kavotrem::FftPlan cachedPlan(std::int64_t n) {
     std::rotate(found, found + 1, plans.end());
     return plans.back();
   }
-  kavotrem::FftPlan plan(n);
+  kavotrem::FftPlan plan(n, kavotrem::Accuracy::classic);
   if (plans.size() == cacheSize) plans.erase(plans.begin());
   plans.push_back(plan);
   return plan;

@@ -17,7 +17,8 @@
 namespace kavotrem {
 
 // Out of line, as everything of the rest of the engine that a level uses (fast/level.h).
-FftPlan::Tables::Tables(std::int64_t length) : n(length) {}
+FftPlan::Tables::Tables(std::int64_t length, Accuracy planAccuracy)
+    : n(length), accuracy(planAccuracy) {}
 FftPlan::Tables::~Tables() = default;
 
 namespace {
@@ -61,15 +62,23 @@ std::int64_t nextSupportedLength(std::int64_t n) {
   return n;
 }
 
-FftPlan::FftPlan(std::int64_t n) {
+FftPlan::FftPlan(std::int64_t n, Accuracy accuracy) {
   if (const std::string problem = unsupportedLength(n); !problem.empty()) {
     throw std::invalid_argument(problem);
   }
-  tables_.reset(fast::selectedLevel().newPlanTables(static_cast<std::int16_t>(n)));
+  if (accuracy != Accuracy::high && accuracy != Accuracy::classic) {
+    throw std::invalid_argument("accuracy " + std::to_string(static_cast<int>(accuracy)) +
+                                " is neither Accuracy::high nor Accuracy::classic");
+  }
+  tables_.reset(fast::selectedLevel().newPlanTables(static_cast<std::int16_t>(n), accuracy));
 }
 
 std::int64_t FftPlan::size() const noexcept {
   return tables_->n;
+}
+
+Accuracy FftPlan::accuracy() const noexcept {
+  return tables_->accuracy;
 }
 
 namespace {
@@ -107,7 +116,8 @@ std::string FftPlan::describe() const {
   const PlanSchedule schedule = tables_->schedule();
   const StagePlan& plan = schedule.plan;
   std::string text;
-  append(text, std::to_string(tables_->n), " points, radices");
+  const char* accuracyName = tables_->accuracy == Accuracy::high ? "high" : "classic";
+  append(text, std::to_string(tables_->n), " points, ", accuracyName, " accuracy, radices");
   for (int s = 1; s <= plan.stageCount; ++s) append(text, " ", std::to_string(plan.stageRadix[s]));
   append(text, ", at ", schedule.level, "\n");
   if (schedule.splitOutOfPlace != nullptr) {

@@ -27,7 +27,7 @@ struct PlanSchedule {
 };
 
 struct FftPlan::Tables {
-  explicit Tables(std::int64_t length);
+  Tables(std::int64_t length, Accuracy accuracy);
   Tables(const Tables&) = delete;
   Tables& operator=(const Tables&) = delete;
   virtual ~Tables();
@@ -51,6 +51,7 @@ struct FftPlan::Tables {
   virtual PlanSchedule schedule() const noexcept = 0;
 
   const std::int64_t n;
+  const Accuracy accuracy;
 };
 
 }  // namespace kavotrem

@@ -1,7 +1,7 @@
-// The plan against the per-call engine, bit for bit (the sign of zero included), at every
-// supported length; every other way of executing it (in place, interleaved, inverse, batches
-// on any number of threads, plans shared between threads) against the plain forward
-// transform; and the lengths it refuses.
+// The plan against the per-call engine (classic accuracy) and the step-by-step engine (high
+// accuracy), bit for bit (the sign of zero included), at every supported length; every other way of
+// executing it (in place, interleaved, inverse, batches on any number of threads, plans shared
+// between threads) against the plain forward transform; and the lengths it refuses.
 #include "kavotrem/fft_plan.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "kavotrem/mixed_radix_fft.h"
+#include "reference/mixed_radix_fft.h"
 #include "test_inputs.h"
 #include "test_lengths.h"
 
@@ -133,76 +134,93 @@ testing::AssertionResult sameBits(const Split& want, const PlacedSplit& got) {
 
 class FftPlanIdentity : public testing::TestWithParam<test::LengthRange> {};
 
-// Forward, out of place: the per-call engine's bits. In place, interleaved and inverse: the
-// same bits, the inverse by its defining exchange of real and imaginary parts.
-TEST_P(FftPlanIdentity, EveryFormGivesThePerCallEngineBits) {
-  for (int which = 0; which < test::inputSetCount; ++which) {
-    const test::Inputs& x = test::inputSet(which);
-    for (int n = GetParam().first; n <= GetParam().last; ++n) {
-      if (!test::isAdmissibleLength(n)) continue;
-      const FftPlan plan(n);
-      ASSERT_EQ(plan.size(), n);
-      const auto context = [&](const char* form) {
-        return testing::Message() << "n = " << n << ", input set " << which << ", " << form;
-      };
-      const Split in(x.re.data() + test::inputStart(n), x.im.data() + test::inputStart(n), n);
-      Split forward(n), inverse(n);
-      mixedRadixFft(static_cast<std::int16_t>(n), in.re.data(), in.im.data(), forward.re.data(),
-                    forward.im.data());
-      mixedRadixFft(static_cast<std::int16_t>(n), in.im.data(), in.re.data(), inverse.im.data(),
-                    inverse.re.data());
+// The forward transform that defines a plan's bits: classic, the per-call engine's (itself held
+// to the step-by-step engine); high, the step-by-step engine's.
+void definedTransform(Accuracy accuracy, int n, const double* inRe, const double* inIm,
+                      double* outRe, double* outIm) {
+  if (accuracy == Accuracy::classic) {
+    mixedRadixFft(static_cast<std::int16_t>(n), inRe, inIm, outRe, outIm);
+  } else {
+    reference::transform(accuracy, static_cast<std::int16_t>(n), inRe, inIm, outRe, outIm);
+  }
+}
 
-      for (const Placement placement :
-           {Placement::aligned, Placement::offAlignment, Placement::nearEachOther}) {
-        PlacedSplit placed(n, placement);
-        plan.forward(in.re.data(), in.im.data(), placed.re, placed.im);
-        ASSERT_TRUE(sameBits(forward, placed))
-            << context("forward") << ", placement " << static_cast<int>(placement);
-        std::copy_n(in.re.data(), n, placed.re);
-        std::copy_n(in.im.data(), n, placed.im);
-        plan.forward(placed.re, placed.im, placed.re, placed.im);
-        ASSERT_TRUE(sameBits(forward, placed))
-            << context("forward in place") << ", placement " << static_cast<int>(placement);
-      }
-      Split out(n);
-      plan.forward(in.re.data(), in.im.data(), out.re.data(), out.im.data());
-      ASSERT_TRUE(sameBits(forward, out)) << context("forward");
-      Split io = in;
-      plan.forward(io.re.data(), io.im.data(), io.re.data(), io.im.data());
-      ASSERT_TRUE(sameBits(forward, io)) << context("forward in place");
-      plan.inverse(in.re.data(), in.im.data(), out.re.data(), out.im.data());
-      ASSERT_TRUE(sameBits(inverse, out)) << context("inverse");
+// Forward, out of place: the defined bits of each accuracy. In place, interleaved and inverse:
+// the same bits, the inverse by its defining exchange of real and imaginary parts.
+TEST_P(FftPlanIdentity, EveryFormGivesTheDefinedBits) {
+  for (const Accuracy accuracy : {Accuracy::classic, Accuracy::high}) {
+    for (int which = 0; which < test::inputSetCount; ++which) {
+      const test::Inputs& x = test::inputSet(which);
+      for (int n = GetParam().first; n <= GetParam().last; ++n) {
+        if (!test::isAdmissibleLength(n)) continue;
+        const FftPlan plan(n, accuracy);
+        ASSERT_EQ(plan.size(), n);
+        ASSERT_EQ(plan.accuracy(), accuracy);
+        const auto context = [&](const char* form) {
+          return testing::Message()
+                 << "n = " << n << ", input set " << which << ", "
+                 << (accuracy == Accuracy::high ? "high" : "classic") << " accuracy, " << form;
+        };
+        const Split in(x.re.data() + test::inputStart(n), x.im.data() + test::inputStart(n), n);
+        Split forward(n), inverse(n);
+        definedTransform(accuracy, n, in.re.data(), in.im.data(), forward.re.data(),
+                         forward.im.data());
+        definedTransform(accuracy, n, in.im.data(), in.re.data(), inverse.im.data(),
+                         inverse.re.data());
 
-      const std::vector<Complex> z = interleave(in);
-      std::vector<Complex> zOut(z.size(), {sentinel, sentinel});
-      plan.forward(z.data(), zOut.data());
-      ASSERT_TRUE(sameBits(forward, split(zOut))) << context("interleaved forward");
-      std::vector<Complex> zio = z;
-      plan.forward(zio.data(), zio.data());
-      ASSERT_TRUE(sameBits(forward, split(zio))) << context("interleaved forward in place");
-      plan.inverse(z.data(), zOut.data());
-      ASSERT_TRUE(sameBits(inverse, split(zOut))) << context("interleaved inverse");
-      // Interleaved output 8 bytes off a 64-byte boundary, as an array of complex doubles may
-      // be.
-      std::vector<double> offBlock(2 * z.size() + 16, sentinel);
-      const std::size_t skip = (64 - reinterpret_cast<std::uintptr_t>(offBlock.data()) % 64) % 64;
-      Complex* const zOff = reinterpret_cast<Complex*>(offBlock.data() + skip / sizeof(double) + 1);
-      plan.forward(z.data(), zOff);
-      ASSERT_TRUE(sameBits(forward, split({zOff, zOff + z.size()})))
-          << context("interleaved forward off the alignment");
-
-      if (which == 0) {  // uniform in [-1, 1): the round trip is n x up to rounding
-        Split back(n);
-        plan.inverse(forward.re.data(), forward.im.data(), back.re.data(), back.im.data());
-        double error = 0.0, norm = 0.0;
-        for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j) {
-          const double dRe = back.re[j] / n - in.re[j], dIm = back.im[j] / n - in.im[j];
-          error += dRe * dRe + dIm * dIm;
-          norm += in.re[j] * in.re[j] + in.im[j] * in.im[j];
+        for (const Placement placement :
+             {Placement::aligned, Placement::offAlignment, Placement::nearEachOther}) {
+          PlacedSplit placed(n, placement);
+          plan.forward(in.re.data(), in.im.data(), placed.re, placed.im);
+          ASSERT_TRUE(sameBits(forward, placed))
+              << context("forward") << ", placement " << static_cast<int>(placement);
+          std::copy_n(in.re.data(), n, placed.re);
+          std::copy_n(in.im.data(), n, placed.im);
+          plan.forward(placed.re, placed.im, placed.re, placed.im);
+          ASSERT_TRUE(sameBits(forward, placed))
+              << context("forward in place") << ", placement " << static_cast<int>(placement);
         }
-        // Each direction's rms relative error: 1.4e-13 at 10000, up to 5.2e-13 above 30000
-        // (the round trip reaches 9.3e-13).
-        ASSERT_LT(std::sqrt(error / norm), 2e-12) << context("inverse(forward(x)) / n");
+        Split out(n);
+        plan.forward(in.re.data(), in.im.data(), out.re.data(), out.im.data());
+        ASSERT_TRUE(sameBits(forward, out)) << context("forward");
+        Split io = in;
+        plan.forward(io.re.data(), io.im.data(), io.re.data(), io.im.data());
+        ASSERT_TRUE(sameBits(forward, io)) << context("forward in place");
+        plan.inverse(in.re.data(), in.im.data(), out.re.data(), out.im.data());
+        ASSERT_TRUE(sameBits(inverse, out)) << context("inverse");
+
+        const std::vector<Complex> z = interleave(in);
+        std::vector<Complex> zOut(z.size(), {sentinel, sentinel});
+        plan.forward(z.data(), zOut.data());
+        ASSERT_TRUE(sameBits(forward, split(zOut))) << context("interleaved forward");
+        std::vector<Complex> zio = z;
+        plan.forward(zio.data(), zio.data());
+        ASSERT_TRUE(sameBits(forward, split(zio))) << context("interleaved forward in place");
+        plan.inverse(z.data(), zOut.data());
+        ASSERT_TRUE(sameBits(inverse, split(zOut))) << context("interleaved inverse");
+        // Interleaved output 8 bytes off a 64-byte boundary, as an array of complex doubles may
+        // be.
+        std::vector<double> offBlock(2 * z.size() + 16, sentinel);
+        const std::size_t skip = (64 - reinterpret_cast<std::uintptr_t>(offBlock.data()) % 64) % 64;
+        Complex* const zOff =
+            reinterpret_cast<Complex*>(offBlock.data() + skip / sizeof(double) + 1);
+        plan.forward(z.data(), zOff);
+        ASSERT_TRUE(sameBits(forward, split({zOff, zOff + z.size()})))
+            << context("interleaved forward off the alignment");
+
+        if (which == 0) {  // uniform in [-1, 1): the round trip is n x up to rounding
+          Split back(n);
+          plan.inverse(forward.re.data(), forward.im.data(), back.re.data(), back.im.data());
+          double error = 0.0, norm = 0.0;
+          for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j) {
+            const double dRe = back.re[j] / n - in.re[j], dIm = back.im[j] / n - in.im[j];
+            error += dRe * dRe + dIm * dIm;
+            norm += in.re[j] * in.re[j] + in.im[j] * in.im[j];
+          }
+          // Each direction's rms relative error: 1.4e-13 at 10000, up to 5.2e-13 above 30000
+          // (the round trip reaches 9.3e-13).
+          ASSERT_LT(std::sqrt(error / norm), 2e-12) << context("inverse(forward(x)) / n");
+        }
       }
     }
   }
@@ -737,10 +755,9 @@ TEST(FftPlanCopies, CopiesAndMovesKeepThePlan) {
     plan.forward(x.re.data(), x.im.data(), out.re.data(), out.im.data());
     return out;
   };
-  const auto perCall = [&](int n) {
+  const auto perCall = [&](int n) {  // of the default accuracy
     Split out(n);
-    mixedRadixFft(static_cast<std::int16_t>(n), x.re.data(), x.im.data(), out.re.data(),
-                  out.im.data());
+    definedTransform(Accuracy::high, n, x.re.data(), x.im.data(), out.re.data(), out.im.data());
     return out;
   };
   const Split want = perCall(1000);

@@ -24,6 +24,7 @@ class OddRadixKernelTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     pi = std::atan(1.0) * 4.0;
+    setAccuracy(Accuracy::classic);
     setRotationTable(radix());
   }
   std::int16_t radix() const { return static_cast<std::int16_t>(GetParam()); }
@@ -102,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(OddRadices, OddRadixKernelTest, ::testing::Range(3, max
 
 TEST(OddRadixKernelRadixOneTest, LeavesElementZeroUnchanged) {
   pi = std::atan(1.0) * 4.0;
+  setAccuracy(Accuracy::classic);
   setRotationTable(1);
   loadWork({0.375}, {-2.5});
   oddRadixKernel(1);

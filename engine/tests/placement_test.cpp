@@ -97,15 +97,25 @@ TEST_P(PlacementBits, PerCallEntryAndPlanGiveTheReferenceBits) {
     EXPECT_EQ(firstDifference(wantRe.data(), at.outRe(), n), -1) << "per-call, n = " << n;
     EXPECT_EQ(firstDifference(wantIm.data(), at.outIm(), n), -1) << "per-call, n = " << n;
 
-    const kavotrem::FftPlan plan(n);
-    plan.forward(at.inRe(), at.inIm(), at.outRe(), at.outIm());
-    EXPECT_EQ(firstDifference(wantRe.data(), at.outRe(), n), -1) << "plan, n = " << n;
-    EXPECT_EQ(firstDifference(wantIm.data(), at.outIm(), n), -1) << "plan, n = " << n;
+    for (const kavotrem::Accuracy accuracy :
+         {kavotrem::Accuracy::classic, kavotrem::Accuracy::high}) {
+      kavotrem::reference::transform(accuracy, n, x.re.data(), x.im.data(), wantRe.data(),
+                                     wantIm.data());
+      const char* name = accuracy == kavotrem::Accuracy::high ? "high" : "classic";
+      std::copy_n(x.re.data(), n, at.inRe());
+      std::copy_n(x.im.data(), n, at.inIm());
+      const kavotrem::FftPlan plan(n, accuracy);
+      plan.forward(at.inRe(), at.inIm(), at.outRe(), at.outIm());
+      EXPECT_EQ(firstDifference(wantRe.data(), at.outRe(), n), -1) << name << " plan, n = " << n;
+      EXPECT_EQ(firstDifference(wantIm.data(), at.outIm(), n), -1) << name << " plan, n = " << n;
 
-    // In place: the input arrays are the output.
-    plan.forward(at.inRe(), at.inIm(), at.inRe(), at.inIm());
-    EXPECT_EQ(firstDifference(wantRe.data(), at.inRe(), n), -1) << "plan in place, n = " << n;
-    EXPECT_EQ(firstDifference(wantIm.data(), at.inIm(), n), -1) << "plan in place, n = " << n;
+      // In place: the input arrays are the output.
+      plan.forward(at.inRe(), at.inIm(), at.inRe(), at.inIm());
+      EXPECT_EQ(firstDifference(wantRe.data(), at.inRe(), n), -1)
+          << name << " plan in place, n = " << n;
+      EXPECT_EQ(firstDifference(wantIm.data(), at.inIm(), n), -1)
+          << name << " plan in place, n = " << n;
+    }
   }
 }
 

@@ -21,7 +21,10 @@ using test::sentinel;
 
 class RadixPassTest : public ::testing::Test {
  protected:
-  void SetUp() override { pi = std::atan(1.0) * 4.0; }
+  void SetUp() override {
+    pi = std::atan(1.0) * 4.0;
+    setAccuracy(Accuracy::classic);
+  }
 };
 
 struct ButterflyCase {

@@ -42,7 +42,7 @@ TEST(Schedules, EveryScheduleOfTheLevelIsChosenForSomeLength) {
 
 TEST(Schedules, TheDescriptionNamesTheLengthTheRadicesAndEveryPass) {
   const std::string description = kavotrem::FftPlan(1000).describe();
-  EXPECT_EQ(description.rfind(std::string("1000 points, radices 10 10 10, at ") +
+  EXPECT_EQ(description.rfind(std::string("1000 points, high accuracy, radices 10 10 10, at ") +
                                   kavotrem::fast::selectedLevel().name + "\n",
                               0),
             0U)

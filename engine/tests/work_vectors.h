@@ -28,8 +28,10 @@ struct ExactCase {
 inline constexpr std::uint64_t tailBits = 0x7ff80000deadbeefu;
 inline const double tailMarker = std::bit_cast<double>(tailBits);
 
-// x[0..n-1] into workRe/workIm, every later element set to the tail marker.
+// x[0..n-1] into workRe/workIm, every later element set to the tail marker; the kernels'
+// constants the classic ones, which the expected values are of.
 inline void loadWork(const std::vector<double>& re, const std::vector<double>& im) {
+  reference::setAccuracy(Accuracy::classic);
   for (std::size_t j = 0; j < static_cast<std::size_t>(maxPrime); ++j) {
     reference::workRe[j] = j < re.size() ? re[j] : tailMarker;
     reference::workIm[j] = j < im.size() ? im[j] : tailMarker;

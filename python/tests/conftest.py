@@ -40,16 +40,17 @@ def kavotrem():
 
 @pytest.fixture(scope="session")
 def plan_bits():
-    """plan_bits(direction, n, rows): the C++ plan's transform ("forward" or "inverse") of
-    each row of a 2-D array of n columns, as complex128; raises PlanRejected for a bad n."""
+    """plan_bits(direction, n, rows, accuracy): the C++ plan's transform ("forward" or
+    "inverse") of each row of a 2-D array of n columns, as complex128, by a plan of the accuracy
+    ("high" or "classic"); raises PlanRejected for a bad n."""
     binary = os.environ.get("KAVOTREM_PLAN_BITS")
     if not binary:
         _missing("KAVOTREM_PLAN_BITS does not name the plan_bits program")
 
-    def run(direction, n, rows=None):
+    def run(direction, n, rows=None, accuracy="classic"):
         rows = np.ascontiguousarray(np.zeros((0, n)) if rows is None else rows,
                                     dtype=np.complex128)
-        done = subprocess.run([binary, direction, str(n)], input=rows.tobytes(),
+        done = subprocess.run([binary, direction, str(n), accuracy], input=rows.tobytes(),
                               capture_output=True)
         if done.returncode == 2:
             raise PlanRejected(done.stderr.decode().strip())

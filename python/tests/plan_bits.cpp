@@ -1,6 +1,6 @@
 // Writes kavotrem::FftPlan's output bits for the Python tests to compare the module with.
 //
-//   kavotrem_plan_bits forward|inverse N  < rows  > transformed rows
+//   kavotrem_plan_bits forward|inverse N high|classic  < rows  > transformed rows
 //
 // Standard input holds rows of N complex numbers as numpy's complex128 bytes (real, imaginary,
 // native doubles); each row goes through the split-array plan on its own, and standard output
@@ -15,13 +15,19 @@
 #include "kavotrem/fft_plan.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::strcmp(argv[1], "forward") != 0 && std::strcmp(argv[1], "inverse") != 0)) {
-    std::fprintf(stderr, "usage: kavotrem_plan_bits forward|inverse N < rows > rows\n");
+  const bool known =
+      argc == 4 && (std::strcmp(argv[1], "forward") == 0 || std::strcmp(argv[1], "inverse") == 0) &&
+      (std::strcmp(argv[3], "high") == 0 || std::strcmp(argv[3], "classic") == 0);
+  if (!known) {
+    std::fprintf(stderr,
+                 "usage: kavotrem_plan_bits forward|inverse N high|classic < rows > rows\n");
     return 1;
   }
   const bool forward = std::strcmp(argv[1], "forward") == 0;
+  const kavotrem::Accuracy accuracy =
+      std::strcmp(argv[3], "high") == 0 ? kavotrem::Accuracy::high : kavotrem::Accuracy::classic;
   try {
-    const kavotrem::FftPlan plan(std::strtoll(argv[2], nullptr, 10));
+    const kavotrem::FftPlan plan(std::strtoll(argv[2], nullptr, 10), accuracy);
     const auto n = static_cast<std::size_t>(plan.size());
     std::vector<double> row(2 * n), inRe(n), inIm(n), outRe(n), outIm(n);
     while (std::fread(row.data(), sizeof(double), row.size(), stdin) == row.size()) {

@@ -21,8 +21,11 @@ def relative_rms(values, expected):
 
 
 def bits(array):
-    """The array's doubles as integers, so that -0.0 and NaNs compare by their bits."""
-    return np.ascontiguousarray(array, dtype=np.complex128).view(np.uint64)
+    """The array's doubles as integers, so that -0.0 compares by its bits; every NaN as one,
+    for which NaN an operation on NaNs returns depends on the processor and on the order in
+    which the compiler takes the operands of an addition or multiplication."""
+    doubles = np.ascontiguousarray(array, dtype=np.complex128).view(np.float64)
+    return np.where(np.isnan(doubles), np.uint64(0x7FF8000000000000), doubles.view(np.uint64))
 
 
 def random_array(shape, dtype, seed=1):

@@ -47,7 +47,8 @@ bool bitsAreDefined() {
   std::printf("output digest %016llx\n", static_cast<unsigned long long>(digest));
 
   std::vector<double> planRe(n), planIm(n);
-  kavotrem::FftPlan(n).forward(inRe.data(), inIm.data(), planRe.data(), planIm.data());
+  kavotrem::FftPlan(n, kavotrem::Accuracy::classic)
+      .forward(inRe.data(), inIm.data(), planRe.data(), planIm.data());
   const bool planAgrees = outputDigest(planRe, planIm) == digest;
   if (!planAgrees) std::printf("the plan gives other bits than mixedRadixFft\n");
   return planAgrees && digest == definedDigest;

@@ -166,7 +166,7 @@ class Sweep(InTemporaryDirectory):
                          [("2^6", "2-3-5", "2-3-5 without 3"),
                           ("7*11", "other", "other, largest prime 11-13")])
         for row in document["lengths"]:
-            self.assertTrue(row["schedule"].startswith(f"{row['n']} points, radices"), row)
+            self.assertTrue(row["schedule"].startswith(f"{row['n']} points, high accuracy, radices"), row)
             self.assertEqual(sorted(row["median_us"]), sorted(libraries))
             self.assertEqual(sorted(row["ratios"]), sorted(document["ratios"]))
             for value in list(row["median_us"].values()) + list(row["ratios"].values()):

@@ -1,8 +1,11 @@
 // Kavotrem's plan: a transform length planned once, executed any number of times, from any
 // number of threads at once.
 //
-//   kavotrem::FftPlan plan(1000);           // throws std::invalid_argument on a bad length
-//   plan.forward(inRe, inIm, outRe, outIm);  // same doubles as kavotrem::mixedRadixFft(1000, ...)
+//   kavotrem::FftPlan plan(1000);            // throws std::invalid_argument on a bad length
+//   plan.forward(inRe, inIm, outRe, outIm);
+//
+//   kavotrem::FftPlan classic(1000, kavotrem::Accuracy::classic);
+//   classic.forward(inRe, inIm, outRe, outIm);  // same doubles as kavotrem::mixedRadixFft
 //
 // What is computed. forward: the unscaled forward DFT in natural order,
 //   out[k] = sum over j = 0..n-1 of in[j] * exp(-2*pi*i*j*k/n),   k = 0..n-1.
@@ -44,15 +47,24 @@
 // batch that is strided or scaled (FftBatch) allocates, on each thread at its first such batch
 // of a length longer than before, storage for one signal, which the thread keeps.
 //
-// Accuracy. The rms error relative to the exact DFT is about 2e-15 to 1.4e-13 up to 10000
-// points and grows to about 5e-13 at the largest lengths, set by the engine's 14-digit kernel
-// constants and its recurrences for twiddles and rotations.
+// Accuracy. A plan computes with one of two sets of constants and twiddles (kavotrem::Accuracy),
+// through the same passes:
+// - Accuracy::high (the default): every kernel constant is the double nearest its exact value,
+//   and every twiddle and rotation exp(-2*pi*i*k/m) is the pair of doubles nearest its exact
+//   cosine and sine, from the engine's own correctly rounded evaluation (no recurrence, no
+//   platform trigonometry).
+// - Accuracy::classic: the same doubles as kavotrem::mixedRadixFft, whose arithmetic is defined
+//   with 14-digit kernel constants and twiddles and rotations by recurrence; its rms error
+//   relative to the exact DFT is about 2e-15 to 1.4e-13 up to 10000 points and grows to about
+//   5e-13 at the largest lengths.
 //
-// Reproducibility. The results are defined to the last bit: the same length and input give the
-// same doubles whatever the alignment of the arrays, the batch size or the thread count, on every
-// supported build and at every instruction set it runs at (kavotrem/instruction_set.h), as long
-// as the arithmetic is IEEE-754 double with round-to-nearest and the caller has not switched on
-// flush-to-zero or denormals-are-zero.
+// Reproducibility. The results of either accuracy are defined to the last bit: the same length,
+// accuracy and input give the same doubles whatever the alignment of the arrays, the batch size or
+// the thread count, on every supported build and at every instruction set it runs at
+// (kavotrem/instruction_set.h), as long as the arithmetic is IEEE-754 double with round-to-nearest
+// and the caller has not switched on flush-to-zero or denormals-are-zero.
+// A NaN in the input spreads to NaNs at the same places everywhere; which NaN (its sign and
+// payload) is not defined, as processors differ in the NaN an operation on NaNs returns.
 #pragma once
 
 #include <complex>
@@ -118,9 +130,17 @@ struct FftBatch {
   std::ptrdiff_t inputDistance = 0;  // 0: as distance; both 0: n * |inputStride|
 };
 
+// The constants and twiddles a plan computes with (see Accuracy above).
+enum class Accuracy {
+  high,     // each the double nearest its exact value
+  classic,  // kavotrem::mixedRadixFft's: 14-digit constants, twiddles by recurrence
+};
+
 class FftPlan {
  public:
-  explicit FftPlan(std::int64_t n);
+  explicit FftPlan(std::int64_t n, Accuracy accuracy = Accuracy::high);
+
+  [[nodiscard]] Accuracy accuracy() const noexcept;
 
   [[nodiscard]] std::int64_t size() const noexcept;
 

@@ -17,7 +17,8 @@ inline namespace KAVOTREM_FAST_LEVEL {
 // radix10Kernel for two butterflies (half lanes): their sets A and B side by side in one
 // vector, set A in lanes 0 and 1, so that one 5-point block on full lanes transforms both.
 template <class Element>
-inline void pairedRadix10Kernel(const Element& element, Lanes2 re[10], Lanes2 im[10]) {
+inline void pairedRadix10Kernel(const Element& element, Lanes2 re[10], Lanes2 im[10],
+                                const KernelConstants& constants) {
   constexpr int setA[5] = {0, 2, 4, 6, 8};
   constexpr int setB[5] = {5, 7, 9, 1, 3};
   Lanes abRe[5], abIm[5];
@@ -28,7 +29,7 @@ inline void pairedRadix10Kernel(const Element& element, Lanes2 re[10], Lanes2 im
     abRe[m] = joinedHalves(aRe, bRe);
     abIm[m] = joinedHalves(aIm, bIm);
   }
-  radix5Block(abRe, abIm);
+  radix5Block(abRe, abIm, constants);
 
   constexpr int sumSlot[5] = {0, 6, 2, 8, 4};
   constexpr int diffSlot[5] = {5, 1, 7, 3, 9};
@@ -49,13 +50,13 @@ inline void pairedRadix10Kernel(const Element& element, Lanes2 re[10], Lanes2 im
 template <int R, class T, class Element>
 inline void butterflyOf(const Element& element, T re[R], T im[R], const RotationTable& rotation) {
   if constexpr (R == 8) {
-    radix8Kernel(element, re, im);
+    radix8Kernel(element, re, im, rotation.kernel);
 #if defined(__AVX__)
   } else if constexpr (R == 10 && std::is_same_v<T, HalfLanes>) {
-    pairedRadix10Kernel(element, re, im);
+    pairedRadix10Kernel(element, re, im, rotation.kernel);
 #endif
   } else if constexpr (R == 10) {
-    radix10Kernel(element, re, im);
+    radix10Kernel(element, re, im, rotation.kernel);
   } else if constexpr (!hasOwnKernel(R) && R > 1) {
     oddRadixKernel<R>(element, re, im, rotation);
   } else {
@@ -63,11 +64,11 @@ inline void butterflyOf(const Element& element, T re[R], T im[R], const Rotation
     if constexpr (R == 2) {
       radix2Butterfly(re, im);
     } else if constexpr (R == 3) {
-      radix3Butterfly(re, im);
+      radix3Butterfly(re, im, rotation.kernel);
     } else if constexpr (R == 4) {
       radix4Block(re, im);
     } else if constexpr (R == 5) {
-      radix5Block(re, im);
+      radix5Block(re, im, rotation.kernel);
     }
   }
 }

@@ -34,9 +34,9 @@ struct Level {
   // The per-call entry, with kavotrem::mixedRadixFft's contract, in the level's own storage.
   void (*mixedRadixFft)(std::int16_t n, const double* inRe, const double* inIm, double* outRe,
                         double* outIm);
-  // The tables of a plan of the supported length n, which this level's passes run; may throw
-  // std::bad_alloc.
-  FftPlan::Tables* (*newPlanTables)(std::int16_t n);
+  // The tables of a plan of the supported length n and an accuracy, which this level's passes
+  // run; may throw std::bad_alloc.
+  FftPlan::Tables* (*newPlanTables)(std::int16_t n, Accuracy accuracy);
   // Every schedule the level's tables may choose, ending with a null name.
   const ScheduleName* (*scheduleNames)();
 };

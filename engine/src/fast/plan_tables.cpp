@@ -17,6 +17,7 @@
 #include "fast/level.h"
 #include "fast/mixed_radix_fft.h"
 #include "fft_plan_tables.h"
+#include "unit_roots.h"
 
 namespace kavotrem::fast {
 inline namespace KAVOTREM_FAST_LEVEL {
@@ -362,11 +363,12 @@ class OwnedArray {
   T* data_;
 };
 
-// The same tables by the same steps as the per-call entry makes at every call, made once.
+// The same tables by the same steps as the per-call entry makes at every call, made once; or
+// the high-accuracy ones from the length's roots of unity.
 class PlanTables final : public FftPlan::Tables {
  public:
-  explicit PlanTables(std::int16_t length)
-      : Tables(length),
+  PlanTables(std::int16_t length, Accuracy planAccuracy)
+      : Tables(length, planAccuracy),
         transform_(planned(length)),
         twiddles_(2 * transform_.twiddleStart[transform_.plan.stageCount + 1]),
         orders_(transform_.plan.spanAfter[1] + inPlaceCycleSlots(length)) {
@@ -374,7 +376,13 @@ class PlanTables final : public FftPlan::Tables {
     transform_.twiddleRe = twiddles_.data();
     transform_.twiddleIm = twiddles_.data() + twiddleSlots;
     transform_.blockOfSource = orders_.data();
-    fillTransformTables(transform_);
+    if (planAccuracy == Accuracy::high) {
+      const OwnedArray<double> roots(2 * length);  // the cosines, then the sines
+      fillUnitRoots(length, roots.data(), roots.data() + length);
+      fillHighAccuracyTables(transform_, roots.data(), roots.data() + length);
+    } else {
+      fillTransformTables(transform_);
+    }
     int* cycles = orders_.data() + transform_.plan.spanAfter[1];
     inPlaceCycles(transform_.plan, transform_.blockOfSource, cycles);
     transform_.inPlaceCycles = cycles;
@@ -436,8 +444,8 @@ class PlanTables final : public FftPlan::Tables {
 
 }  // namespace
 
-FftPlan::Tables* newPlanTables(std::int16_t n) {
-  return new PlanTables(n);
+FftPlan::Tables* newPlanTables(std::int16_t n, Accuracy accuracy) {
+  return new PlanTables(n, accuracy);
 }
 
 }  // namespace KAVOTREM_FAST_LEVEL

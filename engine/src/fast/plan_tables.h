@@ -8,9 +8,9 @@
 namespace kavotrem::fast {
 inline namespace KAVOTREM_FAST_LEVEL {
 
-// The tables of a plan of the supported length n, for this level's Level record; may throw
-// std::bad_alloc.
-FftPlan::Tables* newPlanTables(std::int16_t n);
+// The tables of a plan of the supported length n and an accuracy, for this level's Level
+// record; may throw std::bad_alloc.
+FftPlan::Tables* newPlanTables(std::int16_t n, Accuracy accuracy);
 
 }  // namespace KAVOTREM_FAST_LEVEL
 }  // namespace kavotrem::fast

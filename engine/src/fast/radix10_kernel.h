@@ -12,14 +12,15 @@ inline namespace KAVOTREM_FAST_LEVEL {
 // element(k, re, im) produces input element k; set A is produced and transformed before set B
 // is produced, so that half as many values are live at once and they stay in registers.
 template <class T, class Element>
-inline void radix10Kernel(const Element& element, T re[10], T im[10]) {
+inline void radix10Kernel(const Element& element, T re[10], T im[10],
+                          const KernelConstants& constants) {
   constexpr int setA[5] = {0, 2, 4, 6, 8};
   constexpr int setB[5] = {5, 7, 9, 1, 3};
   T aRe[5], aIm[5], bRe[5], bIm[5];
   for (int m = 0; m < 5; ++m) element(setA[m], aRe[m], aIm[m]);
-  radix5Block(aRe, aIm);
+  radix5Block(aRe, aIm, constants);
   for (int m = 0; m < 5; ++m) element(setB[m], bRe[m], bIm[m]);
-  radix5Block(bRe, bIm);
+  radix5Block(bRe, bIm, constants);
 
   constexpr int sumSlot[5] = {0, 6, 2, 8, 4};
   constexpr int diffSlot[5] = {5, 1, 7, 3, 9};

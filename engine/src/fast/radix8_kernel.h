@@ -13,7 +13,8 @@ inline namespace KAVOTREM_FAST_LEVEL {
 // transformed before the odd ones are produced, so that half as many values are live at once
 // and they stay in registers.
 template <class T, class Element>
-inline void radix8Kernel(const Element& element, T re[8], T im[8]) {
+inline void radix8Kernel(const Element& element, T re[8], T im[8],
+                         const KernelConstants& constants) {
   T evenRe[4], evenIm[4], oddRe[4], oddIm[4];
   for (int m = 0; m < 4; ++m) element(2 * m, evenRe[m], evenIm[m]);
   radix4Block(evenRe, evenIm);
@@ -21,14 +22,14 @@ inline void radix8Kernel(const Element& element, T re[8], T im[8]) {
   radix4Block(oddRe, oddIm);
 
   const T or1 = oddRe[1], oi1 = oddIm[1];
-  oddRe[1] = (oi1 + or1) * r8Diag;
-  oddIm[1] = (oi1 - or1) * r8Diag;
+  oddRe[1] = (oi1 + or1) * constants.r8Diag;
+  oddIm[1] = (oi1 - or1) * constants.r8Diag;
   const T or2 = oddRe[2], oi2 = oddIm[2];
   oddRe[2] = oi2;
   oddIm[2] = -or2;
   const T or3 = oddRe[3], oi3 = oddIm[3];
-  oddRe[3] = (oi3 - or3) * r8Diag;
-  oddIm[3] = -((oi3 + or3) * r8Diag);
+  oddRe[3] = (oi3 - or3) * constants.r8Diag;
+  oddIm[3] = -((oi3 + or3) * constants.r8Diag);
 
   for (int k = 0; k < 4; ++k) {
     re[k] = oddRe[k] + evenRe[k];

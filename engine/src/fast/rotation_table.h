@@ -3,14 +3,17 @@
 #pragma once
 
 #include "kavotrem/mixed_radix_fft.h"
+#include "kernel_constants.h"
 #include "stage_radices.h"
 
 namespace kavotrem::fast {
 
-// Entry k approximates exp(-2*pi*i*k/R) for the radix R of one pass.
+// Entry k approximates exp(-2*pi*i*k/R) for the radix R of one pass; the radices with kernels
+// of their own read their constants instead, of the plan's accuracy.
 struct RotationTable {
   double re[maxPrime];
   double im[maxPrime];
+  KernelConstants kernel;
 };
 
 // Whether the kernel of a radix reads entries beyond 1: the radices with kernels of their own

@@ -25,17 +25,18 @@ template <class T>
 
 // Outputs 1 and 2 share mr = sr * r3Cos + X[0], which equals zr0 - sr/2.
 template <class T>
-[[gnu::always_inline]] inline void radix3Butterfly(T re[3], T im[3]) {
+[[gnu::always_inline]] inline void radix3Butterfly(T re[3], T im[3],
+                                                   const KernelConstants& constants) {
   const T zr0 = re[0], zr1 = re[1], zr2 = re[2];
   const T zi0 = im[0], zi1 = im[1], zi2 = im[2];
-  const T t1 = (zi1 - zi2) * r3Sin;
-  const T t2 = (zr2 - zr1) * r3Sin;
+  const T t1 = (zi1 - zi2) * constants.r3Sin;
+  const T t2 = (zr2 - zr1) * constants.r3Sin;
   const T sr = zr1 + zr2;
   const T xr0 = sr + zr0;
-  const T mr = sr * r3Cos + xr0;
+  const T mr = sr * constants.r3Cos + xr0;
   const T si = zi1 + zi2;
   const T xi0 = si + zi0;
-  const T mi = si * r3Cos + xi0;
+  const T mi = si * constants.r3Cos + xi0;
   re[0] = xr0;
   im[0] = xi0;
   re[1] = mr + t1;
@@ -64,7 +65,7 @@ template <class T>
 // 5-point forward transform of re/im[0..4] in place, ten real multiplications; the cosine
 // terms are built on output 0 (q = S * r5CosMean + X[0] is a0 plus S times the cosine mean).
 template <class T>
-inline void radix5Block(T re[5], T im[5]) {
+inline void radix5Block(T re[5], T im[5], const KernelConstants& constants) {
   const T a0 = re[0], a1 = re[1], a2 = re[2], a3 = re[3], a4 = re[4];
   const T b0 = im[0], b1 = im[1], b2 = im[2], b3 = im[3], b4 = im[4];
   const T s14 = a1 + a4, t14 = b1 + b4, s23 = a2 + a3, t23 = b2 + b3;
@@ -72,18 +73,18 @@ inline void radix5Block(T re[5], T im[5]) {
   const T sumRe = s23 + s14, sumIm = t23 + t14;
   const T x0Re = sumRe + a0, x0Im = sumIm + b0;
 
-  const T u = -((e32 + e14) * r5Sin1);
-  const T v = u + e32 * r5SinSum;
-  const T y = u - e14 * r5SinDiff;
-  const T w = (d32 + d14) * r5Sin1;
-  const T g = w - d32 * r5SinSum;
-  const T z = d14 * r5SinDiff + w;
+  const T u = -((e32 + e14) * constants.r5Sin1);
+  const T v = u + e32 * constants.r5SinSum;
+  const T y = u - e14 * constants.r5SinDiff;
+  const T w = (d32 + d14) * constants.r5Sin1;
+  const T g = w - d32 * constants.r5SinSum;
+  const T z = d14 * constants.r5SinDiff + w;
 
-  const T p = (s14 - s23) * r5CosHalfDiff;
-  const T q = sumRe * r5CosMean + x0Re;
+  const T p = (s14 - s23) * constants.r5CosHalfDiff;
+  const T q = sumRe * constants.r5CosMean + x0Re;
   const T r1 = p + q, r2 = q - p;
-  const T pIm = (t14 - t23) * r5CosHalfDiff;
-  const T qIm = sumIm * r5CosMean + x0Im;
+  const T pIm = (t14 - t23) * constants.r5CosHalfDiff;
+  const T qIm = sumIm * constants.r5CosMean + x0Im;
   const T r1Im = pIm + qIm, r2Im = qIm - pIm;
 
   re[0] = x0Re;

@@ -43,6 +43,26 @@ void fillTransformTables(TransformTables& tables) {
   fillTwiddleTables(plan, tables.stepRe, tables.stepIm, tables.twiddleStart, tables.twiddleRe,
                     tables.twiddleIm);
   setInputOrder(plan, tables.blockOfSource);
+  for (int s = 1; s <= plan.stageCount; ++s) tables.rotation[s].kernel = classicKernelConstants;
+}
+
+void fillHighAccuracyTables(TransformTables& tables, const double* cosines, const double* sines) {
+  const StagePlan& plan = tables.plan;
+  const int n = plan.spanAfter[0];
+  for (int s = 1; s <= plan.stageCount; ++s) {
+    RotationTable& rotation = tables.rotation[s];
+    const int radix = plan.stageRadix[s];
+    rotation.re[0] = 1.0;
+    rotation.im[0] = 0.0;
+    for (int k = 1; k < radix; ++k) {
+      rotation.re[k] = cosines[k * (n / radix)];
+      rotation.im[k] = -sines[k * (n / radix)];
+    }
+    rotation.kernel = highKernelConstants;
+  }
+  fillTwiddleTablesFromRoots(plan, n, cosines, sines, tables.twiddleStart, tables.twiddleRe,
+                             tables.twiddleIm);
+  setInputOrder(plan, tables.blockOfSource);
 }
 
 }  // namespace KAVOTREM_FAST_LEVEL

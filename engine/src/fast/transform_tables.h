@@ -35,10 +35,16 @@ struct TransformTables {
 // and a plan.
 void planTransform(TransformTables& tables, std::int16_t n);
 
-// The four sine/cosine calls of every stage, then the recurrences: the rotation tables the
-// kernels read, the twiddle tables, the input order. After planTransform, with room for the
-// twiddles (twiddleStart[stageCount + 1] slots) and the input order (spanAfter[1] slots).
+// The classic tables: the four sine/cosine calls of every stage, then the recurrences: the
+// rotation tables the kernels read, the twiddle tables, the input order; the classic kernel
+// constants. After planTransform, with room for the twiddles (twiddleStart[stageCount + 1]
+// slots) and the input order (spanAfter[1] slots).
 void fillTransformTables(TransformTables& tables);
+
+// The high-accuracy tables, in the same room: every rotation and twiddle exp(-2*pi*i*j/n) of
+// the length n read from cosines[j] + i sines[j], the correctly rounded exp(+2*pi*i*j/n)
+// (unit_roots.h), j = 0..n-1; the input order; the high-accuracy kernel constants.
+void fillHighAccuracyTables(TransformTables& tables, const double* cosines, const double* sines);
 
 }  // namespace KAVOTREM_FAST_LEVEL
 }  // namespace kavotrem::fast

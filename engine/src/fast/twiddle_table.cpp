@@ -1,5 +1,6 @@
 #include "fast/twiddle_table.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "stage_radices.h"
@@ -75,6 +76,27 @@ void fillTwiddleTables(const StagePlan& plan, const double stepRe[], const doubl
   for (int s = plan.stageCount; s >= 2; --s) {
     fillTwiddleTable(tableRe + twiddleStart[s], tableIm + twiddleStart[s], plan.spanBefore[s],
                      plan.stageRadix[s], stepRe[s], stepIm[s]);
+  }
+}
+
+void fillTwiddleTablesFromRoots(const StagePlan& plan, int n, const double* cosines,
+                                const double* sines, const int twiddleStart[], double* tableRe,
+                                double* tableIm) {
+  for (int s = 2; s <= plan.stageCount; ++s) {
+    const int spanBefore = plan.spanBefore[s];
+    const int radix = plan.stageRadix[s];
+    const int rootStep = n / (spanBefore * radix);  // from a root of the span to one of n
+    double* re = tableRe + twiddleStart[s];
+    double* im = tableIm + twiddleStart[s];
+    // The lanes past the last group, never read, take the roots their groups would have.
+    const int groups = twiddleTableSize(spanBefore, radix) / (radix - 1);
+    for (int g = 0; g < groups; ++g) {
+      for (int k = 1; k < radix; ++k) {
+        const int root = static_cast<int>(std::int64_t{g} * k * rootStep % n);
+        re[twiddleSlot(g, k, radix)] = cosines[root];
+        im[twiddleSlot(g, k, radix)] = -sines[root];
+      }
+    }
   }
 }
 

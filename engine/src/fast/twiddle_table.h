@@ -42,5 +42,12 @@ int layOutTwiddleTables(const StagePlan& plan, int twiddleStart[planSlots + 1]);
 void fillTwiddleTables(const StagePlan& plan, const double stepRe[], const double stepIm[],
                        const int twiddleStart[], double* tableRe, double* tableIm);
 
+// The same tables with each twiddle exp(-2*pi*i*g*k/m) of group g, element k in a pass of span
+// m read from the roots of unity of the length n: cosines[j] + i sines[j] = exp(+2*pi*i*j/n),
+// j = g*k*(n/m) mod n.
+void fillTwiddleTablesFromRoots(const StagePlan& plan, int n, const double* cosines,
+                                const double* sines, const int twiddleStart[], double* tableRe,
+                                double* tableIm);
+
 }  // namespace KAVOTREM_FAST_LEVEL
 }  // namespace kavotrem::fast

@@ -4,7 +4,9 @@
 
 #include "reference/permute_input.h"
 #include "reference/radix_pass.h"
+#include "reference/work_storage.h"
 #include "stage_plan.h"
+#include "unit_roots.h"
 
 namespace kavotrem::reference {
 
@@ -12,6 +14,16 @@ double pi;
 
 void mixedRadixFft(std::int16_t n, const double* inRe, const double* inIm, double* outRe,
                    double* outIm) {
+  transform(Accuracy::classic, n, inRe, inIm, outRe, outIm);
+}
+
+void transform(Accuracy transformAccuracy, std::int16_t n, const double* inRe, const double* inIm,
+               double* outRe, double* outIm) {
+  setAccuracy(transformAccuracy);
+  if (accuracy == Accuracy::high) {
+    rootCount = n;
+    fillUnitRoots(n, rootCos, rootSin);
+  }
   pi = std::atan(1.0) * 4.0;
 
   StagePlan plan;  // built afresh at every call: nothing is cached between transforms

@@ -15,18 +15,18 @@ void radix5Block(double re[5], double im[5]) {
   re[0] = sumRe + a0;
   im[0] = sumIm + b0;
 
-  const double u = -((e32 + e14) * r5Sin1);
-  const double v = u + e32 * r5SinSum;
-  const double y = u - e14 * r5SinDiff;
-  const double w = (d32 + d14) * r5Sin1;
-  const double g = w - d32 * r5SinSum;
-  const double z = d14 * r5SinDiff + w;
+  const double u = -((e32 + e14) * kernel.r5Sin1);
+  const double v = u + e32 * kernel.r5SinSum;
+  const double y = u - e14 * kernel.r5SinDiff;
+  const double w = (d32 + d14) * kernel.r5Sin1;
+  const double g = w - d32 * kernel.r5SinSum;
+  const double z = d14 * kernel.r5SinDiff + w;
 
-  const double p = (s14 - s23) * r5CosHalfDiff;
-  const double q = sumRe * r5CosMean + re[0];
+  const double p = (s14 - s23) * kernel.r5CosHalfDiff;
+  const double q = sumRe * kernel.r5CosMean + re[0];
   const double r1 = p + q, r2 = q - p;
-  const double pIm = (t14 - t23) * r5CosHalfDiff;
-  const double qIm = sumIm * r5CosMean + im[0];
+  const double pIm = (t14 - t23) * kernel.r5CosHalfDiff;
+  const double qIm = sumIm * kernel.r5CosMean + im[0];
   const double r1Im = pIm + qIm, r2Im = qIm - pIm;
 
   re[1] = r1 + v;

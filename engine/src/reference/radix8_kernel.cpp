@@ -30,7 +30,7 @@ void radix8Kernel() {
   radix4Block(evenRe, evenIm);
   radix4Block(oddRe, oddIm);
 
-  const double c = r8Diag;
+  const double c = kernel.r8Diag;
   const double or1 = oddRe[1], oi1 = oddIm[1];
   oddRe[1] = (oi1 + or1) * c;
   oddIm[1] = (oi1 - or1) * c;

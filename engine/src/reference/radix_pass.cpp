@@ -39,14 +39,14 @@ void radix2Butterfly() {
 void radix3Butterfly() {
   const double zr0 = workRe[0], zr1 = workRe[1], zr2 = workRe[2];
   const double zi0 = workIm[0], zi1 = workIm[1], zi2 = workIm[2];
-  const double t1 = (zi1 - zi2) * r3Sin;
-  const double t2 = (zr2 - zr1) * r3Sin;
+  const double t1 = (zi1 - zi2) * kernel.r3Sin;
+  const double t2 = (zr2 - zr1) * kernel.r3Sin;
   const double sr = zr1 + zr2;
   workRe[0] = sr + zr0;
-  const double mr = sr * r3Cos + workRe[0];
+  const double mr = sr * kernel.r3Cos + workRe[0];
   const double si = zi1 + zi2;
   workIm[0] = si + zi0;
-  const double mi = si * r3Cos + workIm[0];
+  const double mi = si * kernel.r3Cos + workIm[0];
   workRe[1] = mr + t1;
   workIm[1] = mi + t2;
   workRe[2] = mr - t1;
@@ -111,8 +111,25 @@ void scatter(std::int16_t spanBefore, std::int16_t radix, double* dataRe, double
   }
 }
 
-// Entry k is the group twiddle to the power k, by k - 1 multiplications.
-void fillTwiddleVector(std::int16_t radix) {
+// exp(-2*pi*i*j/m) for a span m that divides the transform length, from its roots of unity.
+void rootOfSpan(std::int64_t j, std::int16_t m, double& re, double& im) {
+  const std::int64_t root = j * (rootCount / m) % rootCount;
+  re = rootCos[root];
+  im = -rootSin[root];
+}
+
+// Entry k is the group twiddle to the power k: classic by k - 1 multiplications, high the
+// correctly rounded exp(-2*pi*i*g*k/n) of group g in a pass of span n.
+void fillTwiddleVector(std::int16_t radix, std::int16_t n) {
+  if (accuracy == Accuracy::high) {
+    twiddleRe[0] = 1.0;
+    twiddleIm[0] = 0.0;
+    for (twiddleIndex = 1; twiddleIndex < radix; ++twiddleIndex) {
+      rootOfSpan(std::int64_t{groupIndex} * twiddleIndex, n, twiddleRe[twiddleIndex],
+                 twiddleIm[twiddleIndex]);
+    }
+    return;
+  }
   twiddleRe[0] = 1.0;
   twiddleIm[0] = 0.0;
   twiddleRe[1] = groupTwiddleRe;
@@ -127,6 +144,12 @@ void fillTwiddleVector(std::int16_t radix) {
 }  // namespace
 
 void setRotationTable(std::int16_t radix) {
+  if (accuracy == Accuracy::high) {
+    rotRe[0] = 1.0;
+    rotIm[0] = 0.0;
+    for (std::int16_t k = 1; k < radix; ++k) rootOfSpan(k, radix, rotRe[k], rotIm[k]);
+    return;
+  }
   const double angle = (pi / radix) * 2.0;
   const double c = cosine(angle);
   const double s = -sine(angle);
@@ -146,9 +169,13 @@ void radixPass(std::int16_t spanBefore, std::int16_t stageRadix, std::int16_t sp
   setRotationTable(radix);
 
   const std::int16_t n = static_cast<std::int16_t>(spanBefore * radix);
-  passAngle = (2.0 / n) * pi;
-  const double stepRe = cosine(passAngle);
-  const double stepIm = -sine(passAngle);
+  // Classic twiddles advance by a step rotation, from the pass angle's cosine and sine.
+  double stepRe = 0.0, stepIm = 0.0;
+  if (accuracy == Accuracy::classic) {
+    passAngle = (2.0 / n) * pi;
+    stepRe = cosine(passAngle);
+    stepIm = -sine(passAngle);
+  }
 
   groupTwiddleRe = 1.0;
   groupTwiddleIm = 0.0;
@@ -157,11 +184,13 @@ void radixPass(std::int16_t spanBefore, std::int16_t stageRadix, std::int16_t sp
   dataIndex = 0;
   for (groupIndex = 0; groupIndex < spanBefore; ++groupIndex) {
     if (spanBefore > 1) {
-      fillTwiddleVector(radix);
+      fillTwiddleVector(radix, n);
       // The group twiddle advances by one step rotation per group, from the old values.
-      const double nextRe = stepRe * groupTwiddleRe - stepIm * groupTwiddleIm;
-      groupTwiddleIm = stepIm * groupTwiddleRe + stepRe * groupTwiddleIm;
-      groupTwiddleRe = nextRe;
+      if (accuracy == Accuracy::classic) {
+        const double nextRe = stepRe * groupTwiddleRe - stepIm * groupTwiddleIm;
+        groupTwiddleIm = stepIm * groupTwiddleRe + stepRe * groupTwiddleIm;
+        groupTwiddleRe = nextRe;
+      }
     }
     for (blockIndex = 0; blockIndex < spanAfter; ++blockIndex) {
       if (spanBefore > 1 && groupIndex > 0) {
