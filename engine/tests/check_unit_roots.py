@@ -1,6 +1,7 @@
 """Checks the engine's unit roots against an independent evaluation: every value the dump prints,
 fillUnitRoots at whole lengths and unitRoot at the hard cases, must be the double nearest the
-exact cos(2 pi k / n) or sin(2 pi k / n), and a zero +0.0.
+exact cos(2 pi k / n) or sin(2 pi k / n), and a zero +0.0; and each high-accuracy kernel
+constant the double nearest its exact value.
 
 The fills are checked against the powers of exp(2 pi i / n), taken from mpmath at 256 bits and
 multiplied up in Python's integers with a bound on their error; the hard cases against mpmath's
@@ -79,11 +80,47 @@ def check_fill(n, rows, failures):
         re, im = (re * root_re - im * root_im) >> POWER_BITS, (re * root_im + im * root_re) >> POWER_BITS
 
 
+# The exact value of each high-accuracy kernel constant, c(k, n) and s(k, n) being the cosine
+# and sine of 2 pi k / n.
+KERNEL_CONSTANTS = {
+    "r3Cos": lambda c, s: c(1, 3) - 1,
+    "r3Sin": lambda c, s: s(1, 3),
+    "r5CosMean": lambda c, s: (c(1, 5) + c(2, 5)) / 2 - 1,
+    "r5CosHalfDiff": lambda c, s: (c(1, 5) - c(2, 5)) / 2,
+    "r5Sin1": lambda c, s: -s(1, 5),
+    "r5SinSum": lambda c, s: -(s(1, 5) + s(2, 5)),
+    "r5SinDiff": lambda c, s: s(1, 5) - s(2, 5),
+    "r8Diag": lambda c, s: mpmath.sqrt(mpmath.mpf(1) / 2),
+}
+
+
+def nearest_constant(name):
+    """The double nearest the constant's exact value: its rational ones exactly, the others
+    (irrational) settled by an interval of mpmath's error at 400 bits."""
+    with mpmath.workprec(420):
+        def c(k, n):
+            return mpmath.cos(2 * mpmath.pi * k / n)
+
+        def s(k, n):
+            return mpmath.sin(2 * mpmath.pi * k / n)
+
+        value = KERNEL_CONSTANTS[name](c, s)
+        scale = 400
+        fixed = int(mpmath.nint(value * mpmath.mpf(2) ** scale))
+    if fixed % (1 << (scale - 4)) == 0:  # -1.5 and -1.25
+        return fixed / (1 << scale)
+    result = nearest(fixed, 4, scale)
+    if result is None:
+        raise RuntimeError(f"{name} is not settled at 400 bits")
+    return result
+
+
 def main():
     lines = subprocess.run(sys.argv[1:], check=True, capture_output=True,
                            text=True).stdout.splitlines()
     failures = []
     lengths = cases = values = 0
+    constants = set()
     i = 0
     while i < len(lines):
         fields = lines[i].split()
@@ -94,6 +131,14 @@ def main():
             lengths += 1
             values += 2 * n
             i += 1 + n
+        elif fields[0] == "constant":
+            name, value = fields[1], int(fields[2], 16)
+            expected = nearest_constant(name)
+            if value != bits(expected):
+                failures.append(f"kernel constant {name} is {value:016x}, not {expected.hex()}")
+            constants.add(name)
+            values += 1
+            i += 1
         else:
             k, n = int(fields[1]), int(fields[2])
             row = (int(fields[3], 16), int(fields[4], 16))
@@ -106,8 +151,10 @@ def main():
             i += 1
     for failure in failures[:20]:
         print(failure)
-    print(f"{values} values checked ({lengths} lengths filled, {cases} hard cases), "
-          f"{len(failures)} failures")
+    if constants != set(KERNEL_CONSTANTS):
+        failures.append(f"the dump gives the kernel constants {sorted(constants)}")
+    print(f"{values} values checked ({lengths} lengths filled, {cases} hard cases, "
+          f"{len(constants)} kernel constants), {len(failures)} failures")
     return 1 if failures or not lengths or not cases else 0
 
 

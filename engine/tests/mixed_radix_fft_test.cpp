@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -20,6 +21,7 @@
 
 #include "direct_dft.h"
 #include "engine_entries.h"
+#include "kavotrem/fft_plan.h"
 #include "rejected_lengths.h"
 #include "stage_plan.h"
 #include "test_lengths.h"
@@ -304,6 +306,48 @@ TEST(MixedRadixFftTest, OutputBitsArePinned) {
       EXPECT_EQ(outputDigest(transform(engine, x)), pinned.digest)
           << engine.name << ", n = " << pinned.n;
     }
+  }
+}
+
+// The same for a high-accuracy plan, split and interleaved, and for the step-by-step engine's
+// definition of it: its constants and twiddles are correctly rounded, so these hold wherever
+// the arithmetic is IEEE double.
+constexpr PinnedDigest highAccuracyDigests[] = {
+    {1, 0x2c8e91bc8874f413u},     {2, 0x7dd72dffcd6e9084u},    {3, 0x4626e44df33a910bu},
+    {4, 0x4bc4ac58308d5354u},     {5, 0xddb8cb184f723b42u},    {7, 0x5971e61b6144bcb7u},
+    {8, 0x0136dc3ee9977603u},     {10, 0x694a6b1b2994cad7u},   {12, 0xf6f50772beec264eu},
+    {37, 0xc8e42255b35b7db4u},    {39, 0xa1b501070d29f595u},   {48, 0x02299cd6f6c03d28u},
+    {100, 0xdf603c16a8343d1cu},   {128, 0x4f8a0d47585f0e46u},  {160, 0xb5fb55cc1e892e81u},
+    {1000, 0xf7dade241e7a124cu},  {1369, 0x8c31254c63975abau}, {6545, 0x42afe38db14ddbfau},
+    {8192, 0x9246a226dad91b85u},  {9984, 0x063f78f88d3909edu}, {10000, 0x4e0a139eabda97f7u},
+    {32760, 0x9acddc45852fab77u},
+};
+
+TEST(HighAccuracyPlanTest, OutputBitsArePinned) {
+  for (const PinnedDigest pinned : highAccuracyDigests) {
+    ComplexVector x(static_cast<std::size_t>(pinned.n));
+    for (std::size_t j = 0; j < x.size(); ++j) {
+      x.re[j] = static_cast<double>(j * 7919 % 1009) / 1009.0 - 0.5;
+      x.im[j] = 0.25 - static_cast<double>(j * 104729 % 997) / 997.0;
+    }
+    const FftPlan plan(pinned.n, Accuracy::high);
+    ComplexVector split(x.size()), defined(x.size());
+    plan.forward(x.re.data(), x.im.data(), split.re.data(), split.im.data());
+    EXPECT_EQ(outputDigest(split), pinned.digest) << "split plan, n = " << pinned.n;
+
+    std::vector<std::complex<double>> z(x.size()), zOut(x.size());
+    for (std::size_t j = 0; j < x.size(); ++j) z[j] = {x.re[j], x.im[j]};
+    plan.forward(z.data(), zOut.data());
+    ComplexVector interleaved(x.size());
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      interleaved.re[k] = zOut[k].real();
+      interleaved.im[k] = zOut[k].imag();
+    }
+    EXPECT_EQ(outputDigest(interleaved), pinned.digest) << "interleaved plan, n = " << pinned.n;
+
+    reference::transform(Accuracy::high, static_cast<std::int16_t>(pinned.n), x.re.data(),
+                         x.im.data(), defined.re.data(), defined.im.data());
+    EXPECT_EQ(outputDigest(defined), pinned.digest) << "reference, n = " << pinned.n;
   }
 }
 

@@ -2,12 +2,14 @@
 // check_unit_roots.py:
 //   fill <n>                            then n lines <cosine> <sine>: fillUnitRoots(n), j = 0..n-1
 //   root <k> <n> <cosine> <sine>        unitRoot(k, n) at each of the hard cases
+//   constant <name> <value>             each high-accuracy kernel constant (kernel_constants.h)
 #include <bit>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "kernel_constants.h"
 #include "unit_root_cases.h"
 #include "unit_roots.h"
 
@@ -36,6 +38,20 @@ int main() {
     const kavotrem::UnitRoot root = kavotrem::unitRoot(c.k, c.n);
     std::printf("root %" PRId64 " %" PRId64 " ", c.k, c.n);
     printBits(root.cosine, root.sine);
+  }
+  const kavotrem::KernelConstants& high = kavotrem::highKernelConstants;
+  const struct {
+    const char* name;
+    double value;
+  } constants[] = {
+      {"r3Cos", high.r3Cos},         {"r3Sin", high.r3Sin},
+      {"r5CosMean", high.r5CosMean}, {"r5CosHalfDiff", high.r5CosHalfDiff},
+      {"r5Sin1", high.r5Sin1},       {"r5SinSum", high.r5SinSum},
+      {"r5SinDiff", high.r5SinDiff}, {"r8Diag", high.r8Diag},
+  };
+  for (const auto& constant : constants) {
+    std::printf("constant %s %016" PRIx64 "\n", constant.name,
+                std::bit_cast<std::uint64_t>(constant.value));
   }
   return 0;
 }
