@@ -80,18 +80,20 @@ auto withLength(const IntegerArgument& length, Call call) {
 // Plans of the lengths used last, as numpy and scipy keep theirs: planning costs about as much
 // as a transform, and a program that transforms short signals one call at a time would pay
 // it at every call. Copies of a plan share its tables.
-kavotrem::FftPlan cachedPlan(std::int64_t n) {
+kavotrem::FftPlan cachedPlan(std::int64_t n, kavotrem::Accuracy accuracy) {
   constexpr std::size_t cacheSize = 16;
   static std::mutex lock;
   static std::vector<kavotrem::FftPlan> plans;  // the most recently used last
   const std::lock_guard<std::mutex> hold(lock);
-  const auto found = std::find_if(plans.begin(), plans.end(),
-                                  [n](const kavotrem::FftPlan& plan) { return plan.size() == n; });
+  const auto found =
+      std::find_if(plans.begin(), plans.end(), [n, accuracy](const kavotrem::FftPlan& plan) {
+        return plan.size() == n && plan.accuracy() == accuracy;
+      });
   if (found != plans.end()) {
     std::rotate(found, found + 1, plans.end());
     return plans.back();
   }
-  kavotrem::FftPlan plan(n, kavotrem::Accuracy::classic);
+  kavotrem::FftPlan plan(n, accuracy);
   if (plans.size() == cacheSize) plans.erase(plans.begin());
   plans.push_back(plan);
   return plan;
@@ -150,6 +152,13 @@ double normFactor(py::handle norm, Direction direction, std::int64_t n) {
   if (scaled == Scaled::both) return 1.0 / std::sqrt(length);
   const bool divides = (scaled == Scaled::forward) == (direction == Direction::forward);
   return divides ? 1.0 / length : 1.0;
+}
+
+kavotrem::Accuracy accuracyOf(py::handle accuracy) {
+  if (accuracy.equal(py::str("high"))) return kavotrem::Accuracy::high;
+  if (accuracy.equal(py::str("classic"))) return kavotrem::Accuracy::classic;
+  throw py::value_error("Invalid accuracy value " + text(accuracy) +
+                        "; should be \"high\" or \"classic\".");
 }
 
 // os.cpu_count(), as scipy.fft counts cores; read once, since it reads a file at every call.
@@ -339,7 +348,8 @@ ThreadPool& threadPool() {
 }
 
 py::array transform(Direction direction, py::handle a, py::handle nArgument,
-                    py::handle axisArgument, py::handle norm, py::handle workers) {
+                    py::handle axisArgument, py::handle norm, py::handle workers,
+                    py::handle accuracyArgument) {
   const py::array input = complexInput(a);
   const py::ssize_t ndim = input.ndim();
   const IntegerArgument axisGiven = integerArgument(axisArgument);
@@ -352,7 +362,9 @@ py::array transform(Direction direction, py::handle a, py::handle nArgument,
     throw py::value_error("Invalid number of FFT data points (" + text(n.given) + ") specified.");
   }
   const double factor = normFactor(norm, direction, n.value);
-  const auto job = std::make_shared<Job>(withLength(n, cachedPlan));
+  const kavotrem::Accuracy accuracy = accuracyOf(accuracyArgument);
+  const auto job = std::make_shared<Job>(
+      withLength(n, [accuracy](std::int64_t length) { return cachedPlan(length, accuracy); }));
   job->direction = direction;
   job->factor = factor;
 
@@ -398,7 +410,7 @@ py::array transform(Direction direction, py::handle a, py::handle nArgument,
   return output;
 }
 
-constexpr const char* fftDoc = R"(fft(a, n=None, axis=-1, norm=None, *, workers=1)
+constexpr const char* fftDoc = R"(fft(a, n=None, axis=-1, norm=None, *, workers=1, accuracy="high")
 
 The one-dimensional discrete Fourier transform, as numpy.fft.fft:
 out[k] = sum over m of a[m] * exp(-2*pi*1j*m*k/n), along `axis`, for every index of the other
@@ -411,13 +423,19 @@ norm : None or "backward" (no scaling), "ortho" (times 1.0 / sqrt(n)), "forward"
     The factor multiplies each real and imaginary part once, after the transform.
 workers : threads over the rows, as scipy.fft: -1 one per core, -k all but k - 1 cores. The
     result does not depend on it.
+accuracy : "high" (constants and twiddles correctly rounded, about numpy's error) or "classic"
+    (the bits of the C++ engine's kavotrem::mixedRadixFft, with its 14-digit constants and
+    twiddles by recurrence).
 
 Returns a new C-contiguous complex128 array; the shape is that of `a` with n along `axis`.
-Each row's bits are those of kavotrem::FftPlan::forward, times the norm's factor.
-Raises ValueError for an unsupported n (the message says why), TypeError for input that is
-not numeric, numpy's AxisError (a ValueError) for a bad axis or a 0-d input.)";
+Each row's bits are those of kavotrem::FftPlan::forward of the accuracy, times the norm's
+factor.
+Raises ValueError for an unsupported n (the message says why) or an unknown accuracy,
+TypeError for input that is not numeric, numpy's AxisError (a ValueError) for a bad axis or a
+0-d input.)";
 
-constexpr const char* ifftDoc = R"(ifft(a, n=None, axis=-1, norm=None, *, workers=1)
+constexpr const char* ifftDoc =
+    R"(ifft(a, n=None, axis=-1, norm=None, *, workers=1, accuracy="high")
 
 The one-dimensional inverse discrete Fourier transform, as numpy.fft.ifft:
 out[k] = factor * sum over m of a[m] * exp(+2*pi*1j*m*k/n), along `axis`.
@@ -441,18 +459,20 @@ PYBIND11_MODULE(kavotrem, module) {
 
   module.def(
       "fft",
-      [](py::handle a, py::handle n, py::handle axis, py::handle norm, py::handle workers) {
-        return transform(Direction::forward, a, n, axis, norm, workers);
+      [](py::handle a, py::handle n, py::handle axis, py::handle norm, py::handle workers,
+         py::handle accuracy) {
+        return transform(Direction::forward, a, n, axis, norm, workers, accuracy);
       },
       py::arg("a"), py::arg("n") = py::none(), py::arg("axis") = -1, py::arg("norm") = py::none(),
-      py::kw_only(), py::arg("workers") = 1, fftDoc);
+      py::kw_only(), py::arg("workers") = 1, py::arg("accuracy") = "high", fftDoc);
   module.def(
       "ifft",
-      [](py::handle a, py::handle n, py::handle axis, py::handle norm, py::handle workers) {
-        return transform(Direction::inverse, a, n, axis, norm, workers);
+      [](py::handle a, py::handle n, py::handle axis, py::handle norm, py::handle workers,
+         py::handle accuracy) {
+        return transform(Direction::inverse, a, n, axis, norm, workers, accuracy);
       },
       py::arg("a"), py::arg("n") = py::none(), py::arg("axis") = -1, py::arg("norm") = py::none(),
-      py::kw_only(), py::arg("workers") = 1, ifftDoc);
+      py::kw_only(), py::arg("workers") = 1, py::arg("accuracy") = "high", ifftDoc);
 
   module.def(
       "is_supported_length",

@@ -47,7 +47,7 @@ def plan_bits():
     if not binary:
         _missing("KAVOTREM_PLAN_BITS does not name the plan_bits program")
 
-    def run(direction, n, rows=None, accuracy="classic"):
+    def run(direction, n, rows=None, accuracy="high"):
         rows = np.ascontiguousarray(np.zeros((0, n)) if rows is None else rows,
                                     dtype=np.complex128)
         done = subprocess.run([binary, direction, str(n), accuracy], input=rows.tobytes(),

@@ -97,6 +97,13 @@ def test_workers_out_of_range(kavotrem, workers):
         kavotrem.fft(np.zeros((4, 8)), workers=workers)
 
 
+@pytest.mark.parametrize("accuracy", ["medium", "High", None, 1])
+@pytest.mark.parametrize("function", ["fft", "ifft"])
+def test_unknown_accuracy(kavotrem, function, accuracy):
+    with pytest.raises(ValueError, match="accuracy"):
+        getattr(kavotrem, function)(np.zeros(8), accuracy=accuracy)
+
+
 @pytest.mark.parametrize("n", [32761, 2 ** 40, 10 ** 30])
 def test_no_supported_length_above(kavotrem, n):
     with pytest.raises(ValueError) as raised:

@@ -8,12 +8,21 @@ import threading
 import numpy as np
 import pytest
 
-# The engine's rms error relative to the exact DFT comes from its 14-digit kernel constants
-# and its twiddle recurrences, whose error grows with the length: at most 1.7e-13 up to 10000
-# (the benchmark's lengths), up to 5.3e-13 above (measured over every supported length).
-# numpy's is near 1e-16, so the distance between the two is the engine's error.
+# The classic arithmetic's rms error relative to the exact DFT comes from its 14-digit kernel
+# constants and its twiddle recurrences, whose error grows with the length: at most 1.7e-13 up
+# to 10000 (the benchmark's lengths), up to 5.3e-13 above (measured over every supported
+# length). numpy's is near 1e-16, so the distance between the two is the engine's error. High
+# accuracy (correctly rounded constants and twiddles) stays within a few 1e-16 of numpy at every
+# length.
 RMS_BOUND = 2e-13
 RMS_BOUND_ABOVE_10000 = 6e-13
+RMS_BOUND_HIGH = 1e-15
+
+
+def rms_bound(accuracy, n):
+    if accuracy == "high":
+        return RMS_BOUND_HIGH
+    return RMS_BOUND if n <= 10000 else RMS_BOUND_ABOVE_10000
 
 
 def relative_rms(values, expected):
@@ -72,17 +81,24 @@ AGREEMENT_CASES = [
 
 @pytest.mark.parametrize("shape, axis, n, norm, dtype", AGREEMENT_CASES)
 @pytest.mark.parametrize("direction", ["fft", "ifft"])
-def test_agrees_with_numpy(kavotrem, direction, shape, axis, n, norm, dtype):
+@pytest.mark.parametrize("accuracy", ["high", "classic"])
+def test_agrees_with_numpy(kavotrem, accuracy, direction, shape, axis, n, norm, dtype):
     a = random_array(shape, dtype)
     expected = getattr(np.fft, direction)(a, n=n, axis=axis, norm=norm)
-    result = getattr(kavotrem, direction)(a, n=n, axis=axis, norm=norm)
+    result = getattr(kavotrem, direction)(a, n=n, axis=axis, norm=norm, accuracy=accuracy)
     assert result.shape == expected.shape
     assert result.dtype == np.complex128
     if not np.any(expected):
         assert np.array_equal(result, expected)
     else:
-        bound = RMS_BOUND if result.shape[axis] <= 10000 else RMS_BOUND_ABOVE_10000
-        assert relative_rms(result, expected) < bound
+        assert relative_rms(result, expected) < rms_bound(accuracy, result.shape[axis])
+
+
+def test_high_accuracy_is_the_default(kavotrem):
+    a = random_array((4, 1000), np.complex128)
+    assert np.array_equal(bits(kavotrem.fft(a)), bits(kavotrem.fft(a, accuracy="high")))
+    assert np.array_equal(bits(kavotrem.ifft(a)), bits(kavotrem.ifft(a, accuracy="high")))
+    assert not np.array_equal(bits(kavotrem.fft(a)), bits(kavotrem.fft(a, accuracy="classic")))
 
 
 # Views numpy hands over as they are, and arrays that must be converted on the way in.
@@ -136,11 +152,13 @@ def test_result_is_a_new_c_contiguous_array_and_the_input_is_kept(kavotrem):
 
 @pytest.mark.parametrize("norm", [None, "backward", "ortho", "forward"])
 @pytest.mark.parametrize("n", [1, 7, 360, 1369, 10000])
-def test_round_trip(kavotrem, norm, n):
-    # Two transforms, each within RMS_BOUND of the exact one.
+@pytest.mark.parametrize("accuracy", ["high", "classic"])
+def test_round_trip(kavotrem, accuracy, norm, n):
+    # Two transforms, each within the accuracy's bound of the exact one.
     x = random_array((3, n), np.complex128, seed=n)
-    back = kavotrem.ifft(kavotrem.fft(x, norm=norm), norm=norm)
-    assert relative_rms(back, x) < 2 * RMS_BOUND
+    back = kavotrem.ifft(kavotrem.fft(x, norm=norm, accuracy=accuracy), norm=norm,
+                         accuracy=accuracy)
+    assert relative_rms(back, x) < 2 * rms_bound(accuracy, n)
 
 
 @pytest.mark.parametrize("shape, axis", [((64, 1000), -1), ((64, 1000), 0), ((3, 210), 1)])

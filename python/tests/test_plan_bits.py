@@ -46,11 +46,13 @@ def scaled(values, factor):
 
 @pytest.mark.parametrize("n", LENGTHS)
 @pytest.mark.parametrize("direction", ["forward", "inverse"])
-def test_rows_have_the_plans_bits(kavotrem, plan_bits, direction, n):
+@pytest.mark.parametrize("accuracy", ["high", "classic"])
+def test_rows_have_the_plans_bits(kavotrem, plan_bits, accuracy, direction, n):
     rows = rows_of_every_kind(n, seed=n)
-    expected = plan_bits(direction, n, rows)
+    expected = plan_bits(direction, n, rows, accuracy)
     for norm, factor in FACTORS[direction].items():
-        result = getattr(kavotrem, FUNCTIONS[direction])(rows, norm=norm, workers=4)
+        result = getattr(kavotrem, FUNCTIONS[direction])(rows, norm=norm, workers=4,
+                                                         accuracy=accuracy)
         assert np.array_equal(bits(result), bits(scaled(expected, factor(n)))), norm
 
 
