@@ -26,6 +26,7 @@ namespace {
 constexpr char usage[] =
     "usage: kavotrem LENGTH... [--powers] [--decimal] [--seconds S]\n"
     "                [--format table|csv|json] [--output FILE] [--engine call|plan]\n"
+    "                [--accuracy high|classic]\n"
     "       kavotrem --help | --version\n"
     "       kavotrem            (no arguments: the interactive menu)\n";
 
@@ -59,6 +60,9 @@ constexpr char help[] =
     "                 a regular file (a device, a pipe) is written in place\n"
     "  --engine E     call: kavotrem::mixedRadixFft at every transform, as the menu\n"
     "                 does (the default); plan: one kavotrem::FftPlan per length\n"
+    "  --accuracy A   the plan's arithmetic: high (the default; constants and\n"
+    "                 twiddles correctly rounded) or classic (mixedRadixFft's\n"
+    "                 bits); the call engine is classic\n"
     "  --version      the program's version\n"
     "  --help         this text\n"
     "\n"
@@ -136,6 +140,15 @@ std::string applyOption(std::string_view name, std::string_view value,
     } else {
       return "--engine takes call or plan, not " + quoted(value);
     }
+  } else if (name == "--accuracy") {
+    if (value == "high") {
+      options.accuracy = Accuracy::high;
+    } else if (value == "classic") {
+      options.accuracy = Accuracy::classic;
+    } else {
+      return "--accuracy takes high or classic, not " + quoted(value);
+    }
+    options.accuracyGiven = true;
   } else {
     if (value.empty()) return "--output takes a file name, or - for standard output";
     options.outputPath = value == "-" ? std::string_view() : value;
@@ -144,7 +157,8 @@ std::string applyOption(std::string_view name, std::string_view value,
 }
 
 bool takesValue(std::string_view name) {
-  return name == "--seconds" || name == "--format" || name == "--engine" || name == "--output";
+  return name == "--seconds" || name == "--format" || name == "--engine" || name == "--output" ||
+         name == "--accuracy";
 }
 
 // Shows on standard error, when that is a terminal, which length is being measured; nothing
@@ -180,7 +194,7 @@ LengthFigures measureLength(std::int32_t n, const CommandLineOptions& options,
   std::optional<FftPlan> plan;
   TransformCall transform = callTransform;
   if (options.engine == EngineEntry::plan) {
-    plan.emplace(n, Accuracy::classic);
+    plan.emplace(n, options.accuracy);
     transform = [&plan](std::int32_t, const double* inRe, const double* inIm, double* outRe,
                         double* outIm) { plan->forward(inRe, inIm, outRe, outIm); };
   }
@@ -195,6 +209,11 @@ LengthFigures measureLength(std::int32_t n, const CommandLineOptions& options,
   const double microseconds = seconds * 1e6;
   return LengthFigures{n, microseconds, 5.0 * n * std::log2(n) / microseconds, accuracy,
                        rmsRelativeError(n, transform)};
+}
+
+const char* accuracyName(const CommandLineOptions& options) {
+  const bool high = options.engine == EngineEntry::plan && options.accuracy == Accuracy::high;
+  return high ? "high" : "classic";
 }
 
 // Where the report goes: standard output or the --output file.
@@ -224,6 +243,7 @@ int measureAndReport(const CommandLineOptions& options, const ReportStream& outp
 
   LengthReport report(output.stream, {options.format,
                                       options.engine == EngineEntry::plan ? "plan" : "call",
+                                      accuracyName(options),
                                       options.minSeconds,
                                       {localDate(), hostName(), cpuModel(), compilerName(),
                                        KAVOTREM_VERSION, instructionSet()}});
@@ -293,6 +313,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (options.lengths.empty()) return fail("no length given");
+  if (options.engine == EngineEntry::call && options.accuracyGiven &&
+      options.accuracy == Accuracy::high) {
+    return fail("--accuracy high needs --engine plan: kavotrem::mixedRadixFft is classic");
+  }
   return parsed;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "clock.h"
+#include "kavotrem/fft_plan.h"
 #include "length_report.h"
 #include "measurement.h"
 
@@ -35,6 +36,8 @@ struct CommandLineOptions {
   double minSeconds = minMeasureSeconds;
   ReportFormat format = ReportFormat::table;
   EngineEntry engine = EngineEntry::call;
+  Accuracy accuracy = Accuracy::high;  // of a plan; kavotrem::mixedRadixFft is classic
+  bool accuracyGiven = false;
   std::string outputPath;  // empty: standard output (--output - or no --output)
   bool help = false;
   bool version = false;

@@ -47,11 +47,12 @@ bool LengthReport::begin() {
           std::fprintf(stream_,
                        "{\n  \"context\": {\"date\": %s, \"host_name\": %s, \"cpu_model\": %s, "
                        "\"compiler\": %s, \"kavotrem_version\": %s, \"instruction_set\": %s},\n"
-                       "  \"engine\": \"%s\",\n  \"min_seconds\": %g,\n  \"results\": [",
+                       "  \"engine\": \"%s\",\n  \"accuracy\": \"%s\",\n  \"min_seconds\": %g,\n"
+                       "  \"results\": [",
                        jsonString(c.date).c_str(), jsonString(c.hostName).c_str(),
                        jsonString(c.cpuModel).c_str(), jsonString(c.compiler).c_str(),
                        jsonString(c.version).c_str(), jsonString(c.instructionSet).c_str(),
-                       settings_.engine, settings_.minSeconds) >= 0);
+                       settings_.engine, settings_.accuracy, settings_.minSeconds) >= 0);
     }
   }
   return finish(false);

@@ -35,8 +35,9 @@ struct ReportContext {
 // What the JSON records of the measurement beside the figures.
 struct ReportSettings {
   ReportFormat format;
-  const char* engine;  // the entry that was timed: "call" or "plan"
-  double minSeconds;   // the shortest measuring time per length
+  const char* engine;    // the entry that was timed: "call" or "plan"
+  const char* accuracy;  // its arithmetic: "high" or "classic" (kavotrem/fft_plan.h)
+  double minSeconds;     // the shortest measuring time per length
   ReportContext context;
 };
 

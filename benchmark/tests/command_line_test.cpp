@@ -121,6 +121,7 @@ std::string readFile(const fs::path& path) {
 const std::string usage =
     "usage: kavotrem LENGTH... [--powers] [--decimal] [--seconds S]\n"
     "                [--format table|csv|json] [--output FILE] [--engine call|plan]\n"
+    "                [--accuracy high|classic]\n"
     "       kavotrem --help | --version\n"
     "       kavotrem            (no arguments: the interactive menu)\n";
 
@@ -207,9 +208,9 @@ const Layout tableLayout{"Length   Time [us]     MFLOPS  Accuracy [dB]   RMS err
                          "%6ld  %10.4f  %9.1f  %13s  %10.3e\n", "", "", "n/a"};
 const Layout csvLayout{"length,microseconds,mflops,accuracy_db,rms_error\n",
                        "%ld,%.4f,%.1f,%s,%.3e\n", "", "", ""};
-Layout jsonLayout(const char* engine, const char* minSeconds) {
-  return {std::string("{\n  \"engine\": \"") + engine + "\",\n  \"min_seconds\": " + minSeconds +
-              ",\n  \"results\": [",
+Layout jsonLayout(const char* engine, const char* accuracy, const char* minSeconds) {
+  return {std::string("{\n  \"engine\": \"") + engine + "\",\n  \"accuracy\": \"" + accuracy +
+              "\",\n  \"min_seconds\": " + minSeconds + ",\n  \"results\": [",
           "\n    {\"length\": %ld, \"microseconds\": %.4f, \"mflops\": %.1f, \"accuracy_db\": "
           "%s, \"rms_error\": %.3e}",
           ",", "\n  ]\n}\n", "null"};
@@ -235,7 +236,8 @@ std::string withoutContext(const std::string& report) {
 }
 
 // The menu prints these tone figures for these lengths (choice 3): the command line computes
-// them the same way, with the same bits from either engine.
+// them the same way, with the same bits from either engine of the classic arithmetic. High
+// accuracy's lie below every one of them.
 struct ToneFigure {
   long n;
   double db;
@@ -251,6 +253,7 @@ struct ReportCase {
   std::vector<long> lengths;
   std::string err;
   int exitStatus;
+  bool highAccuracy = false;  // the plan of high accuracy, whose tone figures are not the menu's
 };
 
 std::vector<ReportCase> reportCases() {
@@ -266,13 +269,22 @@ std::vector<ReportCase> reportCases() {
        {16, 128, 1000},
        "",
        0},
-      {"JsonOfThePlan",
-       {"--format=json", "--engine", "plan", "--seconds", "0.1", "16", "128", "1000"},
-       jsonLayout("plan", "0.1"),
+      {"JsonOfTheClassicPlan",
+       {"--format=json", "--engine", "plan", "--accuracy", "classic", "--seconds", "0.1", "16",
+        "128", "1000"},
+       jsonLayout("plan", "classic", "0.1"),
        "",
        {16, 128, 1000},
        "",
        0},
+      {"JsonOfThePlanOfHighAccuracy",
+       {"--format=json", "--engine=plan", "--seconds", "0.1", "16", "60", "100", "128", "1000"},
+       jsonLayout("plan", "high", "0.1"),
+       "",
+       {16, 60, 100, 128, 1000},
+       "",
+       0,
+       true},
       {"MenuSetsAndLengthsAboveTenThousand",
        {"--seconds", "0.1", "--decimal", "--powers", "16384", "30030", "32760"},
        tableLayout,
@@ -290,7 +302,7 @@ std::vector<ReportCase> reportCases() {
        65},
       {"OnlyRejectedLengths",
        {"--format", "json", "--seconds", "1", "82"},
-       jsonLayout("call", "1"),
+       jsonLayout("call", "classic", "1"),
        "",
        {},
        "kavotrem: skipping length 82: it has a prime factor above 37\n",
@@ -320,11 +332,12 @@ std::vector<ReportCase> reportCases() {
        0},
       {"NoAccuracyBelowFourInJson",
        {"--format", "json", "--engine", "plan", "--seconds", "0.1", "2", "4", "3"},
-       jsonLayout("plan", "0.1"),
+       jsonLayout("plan", "high", "0.1"),
        "",
        {2, 4, 3},
        "",
-       0},
+       0,
+       true},
   };
 }
 
@@ -360,7 +373,10 @@ TEST_P(Report, OutputErrorsAndExitStatus) {
     EXPECT_NEAR(f.mflops, 5.0 * n * std::log2(n) / f.microseconds,
                 0.05 + 2.0 * timeRounding * f.mflops);
     for (const ToneFigure& tone : menuToneFigures) {
-      if (tone.n == f.n) {
+      if (tone.n != f.n) continue;
+      if (c.highAccuracy) {
+        EXPECT_LT(f.accuracyDb.value_or(0.0), tone.db);
+      } else {
         EXPECT_EQ(f.accuracyDb, tone.db);
       }
     }
@@ -437,6 +453,12 @@ INSTANTIATE_TEST_SUITE_P(
          {"--format", "xml", "128"},
          "--format takes table, csv or json, not 'xml'"},
         {"UnknownEngine", {"--engine=fast", "128"}, "--engine takes call or plan, not 'fast'"},
+        {"UnknownAccuracy",
+         {"--engine=plan", "--accuracy", "low", "128"},
+         "--accuracy takes high or classic, not 'low'"},
+        {"HighAccuracyOfTheCallEngine",
+         {"--accuracy=high", "128"},
+         "--accuracy high needs --engine plan: kavotrem::mixedRadixFft is classic"},
         {"EmptyOutputName",
          {"--output=", "128"},
          "--output takes a file name, or - for standard output"},
@@ -619,7 +641,7 @@ TEST(OutputFile, TwoRunsAtOnceLeaveOneWholeReport) {
   EXPECT_EQ(entries(directory.path()), std::vector<std::string>{"figures"});
   const std::string written = readFile(directory.path() / "figures");
   const std::string contents = written.front() == '{' ? withoutContext(written) : written;
-  const Layout& layout = written.front() == '{' ? jsonLayout("call", "0.1") : csvLayout;
+  const Layout& layout = written.front() == '{' ? jsonLayout("call", "classic", "0.1") : csvLayout;
   const std::vector<Figures> figures = figuresAfterHeader(contents, layout.header);
   EXPECT_EQ(contents, expectedReport(layout, figures));
   EXPECT_EQ(figures.size(), lengths.size()) << contents;
@@ -656,7 +678,7 @@ TEST(Help, DescribesEveryOptionOnStandardOutput) {
   EXPECT_EQ(run.out.substr(0, usage.size()), usage);
   for (const char* option :
        {"  LENGTH", "  --powers", "  --decimal", "  --seconds", "  --format", "  --output",
-        "  --engine", "  --version", "  --help", "Exit status"}) {
+        "  --engine", "  --accuracy", "  --version", "  --help", "Exit status"}) {
     EXPECT_NE(run.out.find(std::string("\n") + option), std::string::npos) << option;
   }
   // The --seconds range, and what stands for the accuracy that lengths 1 to 3 lack.
