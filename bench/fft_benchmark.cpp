@@ -34,10 +34,7 @@
 
 namespace {
 
-// The menu's powers of two and decimal lengths, then products of several primes.
-constexpr int lengths[] = {128,  256,  512,  1024,  2048, 4096, 8192, 100,  200, 500,
-                           1000, 2000, 5000, 10000, 1001, 1369, 2310, 6545, 7429};
-
+using kavotrem::bench::comparisonLengths;
 using kavotrem::bench::SplitArrays;
 using kavotrem::bench::SplitTransform;
 
@@ -293,11 +290,11 @@ int main(int argc, char** argv) {
 
 #ifdef KAVOTREM_BENCH_FFTW
   std::vector<std::unique_ptr<FftwCase>> fftwCases;
-  for (const int n : lengths) fftwCases.push_back(std::make_unique<FftwCase>(n));
+  for (const int n : comparisonLengths) fftwCases.push_back(std::make_unique<FftwCase>(n));
 #endif
 
-  for (std::size_t i = 0; i < std::size(lengths); ++i) {
-    const int n = lengths[i];
+  for (std::size_t i = 0; i < std::size(comparisonLengths); ++i) {
+    const int n = comparisonLengths[i];
     benchmark::RegisterBenchmark(rowName("kavotrem", n).c_str(), timeKavotrem, n)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(rowName("plan_split", n).c_str(), timePlanSplit, n)
