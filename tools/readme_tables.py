@@ -11,8 +11,8 @@ A generated region is the text between the two lines
   <!-- end of generated: NAME -->
 
 and NAME picks what goes there (GENERATORS below): the headline table of speed and accuracy
-against FFTW, the comparison benchmark's whole run, the Python benchmark's table or the sweep's
-summary. Everything outside the regions is left as it is, so prose may sit around a table, but
+against FFTW, the comparison benchmark's whole run, the Python benchmark's table, the sweep's
+summary or the accuracy report's summary. Everything outside the regions is left as it is, so prose may sit around a table, but
 no figure in a region is typed by hand: run this after committing a new run's files.
 DIR (default: the source tree this script is in) holds README.md, docs/ and docs/figures/.
 """
@@ -189,11 +189,27 @@ def sweep_summary(figures):
     return lines
 
 
+def accuracy_summary(figures):
+    """The accuracy report's summary table and its bounds, with the header that names the
+    machine; the plot and the rows per length stay in the report."""
+    lines = included(figures, "accuracy.md", stop="## Per length")
+    header = next((line for line in lines if line.startswith("Lengths: ")), None)
+    if "## Summary" not in lines or header is None:
+        raise TableError(f"{figures / 'accuracy.md'} has no summary or no header")
+    lines = lines[lines.index("## Summary") + 2:]
+    lines = [line for line in lines if not line.startswith("![")]
+    while lines and not lines[-1]:
+        lines.pop()
+    return lines + ["", header, "",
+                    "Every length, and the plot: [accuracy report](docs/figures/accuracy.md)."]
+
+
 GENERATORS = {
     "headline": headline,
     "benchmark-run": benchmark_run,
     "python-benchmark": python_benchmark,
     "sweep-summary": sweep_summary,
+    "accuracy": accuracy_summary,
 }
 
 
