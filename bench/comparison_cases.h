@@ -22,6 +22,12 @@
 
 namespace kavotrem::bench {
 
+// The comparison benchmark's lengths: the menu's powers of two and decimal lengths, then
+// products of several primes.
+inline constexpr int comparisonLengths[] = {128,  256,  512,  1024, 2048, 4096, 8192,
+                                            100,  200,  500,  1000, 2000, 5000, 10000,
+                                            1001, 1369, 2310, 6545, 7429};
+
 // Room for count values from a 64-byte boundary, the arrays of one library packed one after the
 // other in it, the same in every run: where separate vectors land depends on the heap, and at
 // lengths whose elements lie 4 KiB apart the time depends on where the arrays sit

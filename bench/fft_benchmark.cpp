@@ -1,11 +1,11 @@
 // Time per transform of the engine, its step-by-step reference and the peer libraries, at the
-// benchmark menu's lengths and at a few prime-heavy ones. Each row is named <library>/<N> and
-// carries "MFLOPS" = 5 N log2(N) / (time per transform in microseconds), the usual FFT rate,
-// and two accuracy figures measured after the timed loop: "toneDb", the kavotrem program's own
-// accuracy figure, and "rmsError" against a reference DFT in long double. Every plan is made
-// before any timing starts; FFTW runs single-threaded. The console shows every figure as a plain
-// number; the JSON of --benchmark_out is Google Benchmark's own, with the machine and the build
-// in its context.
+// benchmark menu's lengths and at a few prime-heavy ones, the plan at both accuracies. Each row
+// is named <library>/<N> and carries "MFLOPS" = 5 N log2(N) / (time per transform in microseconds),
+// the usual FFT rate, and two accuracy figures measured after the timed loop: "toneDb", the
+// kavotrem program's own accuracy figure, and "rmsError" against a reference DFT in long double.
+// Every plan is made before any timing starts; FFTW runs single-threaded. The console shows every
+// figure as a plain number; the JSON of --benchmark_out is Google Benchmark's own, with the machine
+// and the build in its context.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,10 +34,7 @@
 
 namespace {
 
-// The menu's powers of two and decimal lengths, then products of several primes.
-constexpr int lengths[] = {128,  256,  512,  1024,  2048, 4096, 8192, 100,  200, 500,
-                           1000, 2000, 5000, 10000, 1001, 1369, 2310, 6545, 7429};
-
+using kavotrem::bench::comparisonLengths;
 using kavotrem::bench::SplitArrays;
 using kavotrem::bench::SplitTransform;
 
@@ -85,9 +82,10 @@ void timeReference(benchmark::State& state, int n) {
 }
 
 // The plan rows time execution only, as FFTW's and KissFFT's do: the plan is made before the
-// timed loop.
-void timePlanSplit(benchmark::State& state, int n) {
-  const kavotrem::FftPlan plan(n);
+// timed loop. plan_split and plan_interleaved are the default accuracy (Accuracy::high), the
+// rows ending in _classic Accuracy::classic.
+void timePlanSplit(benchmark::State& state, int n, kavotrem::Accuracy accuracy) {
+  const kavotrem::FftPlan plan(n, accuracy);
   SplitArrays a(n);
   for (auto _ : state) {
     plan.forward(a.inRe.data(), a.inIm.data(), a.outRe.data(), a.outIm.data());
@@ -100,8 +98,8 @@ void timePlanSplit(benchmark::State& state, int n) {
               });
 }
 
-void timePlanInterleaved(benchmark::State& state, int n) {
-  const kavotrem::FftPlan plan(n);
+void timePlanInterleaved(benchmark::State& state, int n, kavotrem::Accuracy accuracy) {
+  const kavotrem::FftPlan plan(n, accuracy);
   const SplitArrays a(n);
   std::vector<std::complex<double>> in(static_cast<std::size_t>(n)), out(in.size());
   for (int i = 0; i < n; ++i) in[i] = {a.inRe[i], a.inIm[i]};
@@ -197,8 +195,13 @@ void timeKissfft(benchmark::State& state, int n) {
 }
 #endif
 
-std::string rowName(const char* library, int n) {
+// The plan's rows of each accuracy, named plan_split<suffix> and plan_interleaved<suffix>.
+constexpr std::pair<const char*, kavotrem::Accuracy> planAccuracies[] = {
+    {"", kavotrem::Accuracy::high}, {"_classic", kavotrem::Accuracy::classic}};
+
+std::string rowName(const char* library, int n, const char* suffix = "") {
   std::string name = library;
+  name += suffix;
   name += '/';
   name += std::to_string(n);
   return name;
@@ -293,17 +296,21 @@ int main(int argc, char** argv) {
 
 #ifdef KAVOTREM_BENCH_FFTW
   std::vector<std::unique_ptr<FftwCase>> fftwCases;
-  for (const int n : lengths) fftwCases.push_back(std::make_unique<FftwCase>(n));
+  for (const int n : comparisonLengths) fftwCases.push_back(std::make_unique<FftwCase>(n));
 #endif
 
-  for (std::size_t i = 0; i < std::size(lengths); ++i) {
-    const int n = lengths[i];
+  for (std::size_t i = 0; i < std::size(comparisonLengths); ++i) {
+    const int n = comparisonLengths[i];
     benchmark::RegisterBenchmark(rowName("kavotrem", n).c_str(), timeKavotrem, n)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(rowName("plan_split", n).c_str(), timePlanSplit, n)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(rowName("plan_interleaved", n).c_str(), timePlanInterleaved, n)
-        ->Unit(benchmark::kMicrosecond);
+    for (const auto& [suffix, accuracy] : planAccuracies) {
+      benchmark::RegisterBenchmark(rowName("plan_split", n, suffix).c_str(), timePlanSplit, n,
+                                   accuracy)
+          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(rowName("plan_interleaved", n, suffix).c_str(),
+                                   timePlanInterleaved, n, accuracy)
+          ->Unit(benchmark::kMicrosecond);
+    }
     // The reference is slow and is there for scale only: a shorter minimum time.
     benchmark::RegisterBenchmark(rowName("reference", n).c_str(), timeReference, n)
         ->Unit(benchmark::kMicrosecond)

@@ -18,38 +18,40 @@
 // with --output the whole run as JSON (the input of tools/sweep_report.py). Exit status 2 for
 // bad options.
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "comparison_cases.h"
 #include "kavotrem/fft_plan.h"
 #include "kavotrem/instruction_set.h"
+#include "program_support.h"
 #include "sweep_lengths.h"
 
-#ifdef __linux__
-#include <sched.h>
-#endif
 #ifdef KAVOTREM_BENCH_KISSFFT
 #include <kissfft.hh>
 #endif
 
 namespace {
 
+using kavotrem::bench::allowedCpus;
+using kavotrem::bench::BadOption;
 using kavotrem::bench::InterleavedArrays;
+using kavotrem::bench::jsonNumber;
+using kavotrem::bench::jsonString;
+using kavotrem::bench::parseLengths;
+using kavotrem::bench::parseNumber;
 using kavotrem::bench::SplitArrays;
+using kavotrem::bench::utcNow;
 
 enum Library { planSplit, planInterleaved, fftwSplit, fftwInterleaved, kissFft, libraryCount };
 
@@ -246,37 +248,6 @@ constexpr const char* usage =
     "  --min-time S       seconds per timed batch of calls (default 0.005)\n"
     "  --output FILE      also write the run as JSON to FILE\n";
 
-struct BadOption {
-  std::string message;
-};
-
-template <class Number>
-Number parseNumber(std::string_view option, std::string_view text) {
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) {
-    throw BadOption{std::string(option) + ": not a number: '" + std::string(text) + "'"};
-  }
-  return value;
-}
-
-std::vector<int> parseLengths(std::string_view text) {
-  std::vector<int> lengths;
-  for (std::size_t start = 0; start <= text.size();) {
-    const std::size_t end = std::min(text.find(',', start), text.size());
-    const int n = parseNumber<int>("--lengths", text.substr(start, end - start));
-    if (!kavotrem::isSupportedLength(n)) {
-      throw BadOption{"--lengths: " + std::to_string(n) + " is not a supported length (1.." +
-                      std::to_string(kavotrem::maxFftLength) + ", every prime factor at most 37)"};
-    }
-    lengths.push_back(n);
-    start = end + 1;
-  }
-  std::sort(lengths.begin(), lengths.end());
-  lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
-  return lengths;
-}
-
 // The options, or none after --help.
 std::optional<Options> parseOptions(int argc, char** argv) {
   Options options;
@@ -314,63 +285,6 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   return options;
 }
 
-// The processors the sweep may run on, such as "12" under taskset -c 12; empty where unknown.
-std::string allowedCpus() {
-#ifdef __linux__
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return {};
-  std::string text;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (!CPU_ISSET(cpu, &set)) continue;
-    int last = cpu;
-    while (last + 1 < CPU_SETSIZE && CPU_ISSET(last + 1, &set)) ++last;
-    if (!text.empty()) text += ',';
-    text += std::to_string(cpu);
-    if (last > cpu) text += '-' + std::to_string(last);
-    cpu = last;
-  }
-  return text;
-#else
-  return {};
-#endif
-}
-
-std::string utcNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-#ifdef _WIN32
-  gmtime_s(&utc, &now);
-#else
-  gmtime_r(&now, &utc);
-#endif
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
-}
-
-std::string jsonString(std::string_view text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      quoted += escaped;
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + '"';
-}
-
-std::string number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
-}
-
 // What one length's rounds gave.
 struct LengthResult {
   int n;
@@ -394,7 +308,7 @@ void writeJson(std::ostream& out, const Options& options,
   out << "    \"lengths_from\": \"" << (options.lengths.empty() ? "sample" : "list") << "\",\n";
   out << "    \"seed\": " << options.seed << ",\n";
   out << "    \"rounds\": " << options.rounds << ",\n";
-  out << "    \"min_time_s\": " << number(options.minTime) << "\n  },\n";
+  out << "    \"min_time_s\": " << jsonNumber(options.minTime) << "\n  },\n";
   out << "  \"libraries\": [";
   const char* separator = "";
   for (int library = 0; library < libraryCount; ++library) {
@@ -422,14 +336,14 @@ void writeJson(std::ostream& out, const Options& options,
     for (int library = 0; library < libraryCount; ++library) {
       if (!isBuilt(static_cast<Library>(library))) continue;
       out << inner << jsonString(libraryNames[library]) << ": "
-          << number(result.medianMicroseconds[library]);
+          << jsonNumber(result.medianMicroseconds[library]);
       inner = ", ";
     }
     out << "},\n     \"ratios\": {";
     inner = "";
     for (std::size_t r = 0; r < std::size(ratios); ++r) {
       if (!isBuilt(ratios[r])) continue;
-      out << inner << jsonString(ratioName(ratios[r])) << ": " << number(result.medianRatio[r]);
+      out << inner << jsonString(ratioName(ratios[r])) << ": " << jsonNumber(result.medianRatio[r]);
       inner = ", ";
     }
     out << "}}";

@@ -32,7 +32,16 @@ from pathlib import Path
 
 # Libraries in a fixed order, so that each keeps its colour from one plot to the next.
 KNOWN_LIBRARIES = ["kavotrem", "plan_split", "plan_interleaved", "reference", "fftw_split",
-                   "fftw_interleaved", "kissfft"]
+                   "fftw_interleaved", "kissfft", "plan_split_classic", "plan_interleaved_classic"]
+
+# Rows that give the same bits, the row that speaks for them first: the plan at its default
+# accuracy (Accuracy::high) in both layouts; the plan at Accuracy::classic, kavotrem
+# (mixedRadixFft) and its step-by-step reference.
+SAME_BITS = [["plan_split", "plan_interleaved"],
+             ["plan_split_classic", "kavotrem", "plan_interleaved_classic", "reference"]]
+# A run from before the plan had two accuracies has no classic rows: its plan gave kavotrem's
+# bits.
+SAME_BITS_WITHOUT_CLASSIC_ROWS = [["kavotrem", "plan_split", "plan_interleaved", "reference"]]
 
 RESULTS_TITLE = "Results from FFT benchmark test:"
 
@@ -357,22 +366,28 @@ def plot_benchmark(data, out_dir, caption=()):
     plot_families(written[0], "Speed, MFLOPS = 5 N log2(N) / time [us]", speed, "MFLOPS",
                   y_log=False, caption=caption)
 
-    # The reference and the plan give kavotrem's bits exactly: their points would only hide
-    # kavotrem's.
-    same_bits = {"reference", "plan_split", "plan_interleaved"}
-    shown = {library for library in data if library not in same_bits or "kavotrem" not in data}
     errors = family_panels(
         {lib: {n: c for n, c in by_n.items() if c.get("rmsError", 0.0) > 0.0}
-         for lib, by_n in data.items()}, "rmsError", shown)
+         for lib, by_n in data.items()}, "rmsError", error_rows(data))
     if not errors:
         (out_dir / "rms_error.png").unlink(missing_ok=True)  # an earlier run's would mislead
         print("note: no benchmark row has an rmsError counter; rms_error.png not written")
         return written
     written.append(out_dir / "rms_error.png")
     plot_families(written[1], "Accuracy: rms relative error against a long double DFT"
-                  " (kavotrem, its plan and its reference: the same bits)", errors,
+                  " (one line for the rows of the same bits)", errors,
                   "rms relative error", y_log=True, caption=caption)
     return written
+
+
+def error_rows(libraries):
+    """The libraries the rms plot draws: of rows that give the same bits, the first in SAME_BITS
+    order that the run has, whose points would otherwise hide under the others'."""
+    classic = any(library.endswith("_classic") for library in libraries)
+    hidden = set()
+    for same in SAME_BITS if classic else SAME_BITS_WITHOUT_CLASSIC_ROWS:
+        hidden |= set([library for library in same if library in libraries][1:])
+    return set(libraries) - hidden
 
 
 def write_table(data, output):

@@ -211,6 +211,20 @@ class PlotResultsTest(unittest.TestCase):
         if any("rmsError" in c for by_length in data.values() for c in by_length.values()):
             self.assertPng(out / "rms_error.png")
 
+    def test_rms_plot_draws_one_row_of_each_set_of_the_same_bits(self):
+        for libraries, drawn in [
+                # Both accuracies of the plan: a line for each, and for every peer.
+                (["kavotrem", "plan_split", "plan_interleaved", "reference", "fftw_split",
+                  "plan_split_classic", "plan_interleaved_classic"],
+                 {"plan_split", "plan_split_classic", "fftw_split"}),
+                (["kavotrem", "plan_interleaved", "plan_interleaved_classic", "kissfft"],
+                 {"plan_interleaved", "kavotrem", "kissfft"}),
+                # A run from before the classic rows: its plan gave kavotrem's bits.
+                (["kavotrem", "plan_split", "plan_interleaved", "reference", "fftw_split"],
+                 {"kavotrem", "fftw_split"}),
+                (["plan_split", "plan_interleaved", "fftw_split"], {"plan_split", "fftw_split"})]:
+            self.assertEqual(plot_results.error_rows(libraries), drawn, libraries)
+
     def test_json_without_error_counters_gives_the_speed_plot_alone(self):
         path = self.tmp / "speed_only.json"
         write_json(path, [row("kissfft/256", 900.0), row("kissfft/512", 950.0)])

@@ -65,7 +65,7 @@ class CommittedPages(unittest.TestCase):
         readme = (SOURCE_DIR / "README.md").read_text()
         benchmarks = (SOURCE_DIR / "docs" / "benchmarks.md").read_text()
         self.assertEqual([m["name"] for m in readme_tables.REGION.finditer(readme)],
-                         ["headline"])
+                         ["accuracy", "headline"])
         self.assertEqual({m["name"] for m in readme_tables.REGION.finditer(benchmarks)},
                          {"benchmark-run", "python-benchmark", "sweep-summary"})
 
@@ -107,6 +107,7 @@ class MadeUpTree(unittest.TestCase):
         figures.mkdir(parents=True)
         (figures / "bench.json").write_text(json.dumps(made_up_bench()))
         shutil.copy(SOURCE_DIR / "docs" / "figures" / "sweep.md", figures)
+        shutil.copy(SOURCE_DIR / "docs" / "figures" / "accuracy.md", figures)
         self.readme = self.root / "README.md"
 
     def tearDown(self):
@@ -147,6 +148,19 @@ class MadeUpTree(unittest.TestCase):
         self.assertIn("**plan split / FFTW interleaved**", text)
         self.assertNotIn("## ", text)
         self.assertNotIn("| 72 | 2·3·", text)
+
+    def test_the_accuracy_summary_has_the_table_bounds_and_header_but_no_rows(self):
+        self.readme.write_text(region("accuracy"))
+        self.assertEqual(run("--root", str(self.root)).returncode, 0)
+        text = self.readme.read_text()
+        self.assertIn("| group | lengths | rms high / FFTW, median |", text)
+        self.assertIn("| benchmark lengths | 19 |", text)
+        self.assertIn("- rms high / FFTW at every length: worst", text)
+        self.assertIn("Lengths: the comparison benchmark's 19 lengths", text)
+        self.assertIn("[accuracy report](docs/figures/accuracy.md)", text)
+        self.assertNotIn("## ", text)
+        self.assertNotIn("![", text)
+        self.assertNotIn("| 128 | 2^7 |", text)
 
     def test_refuses_broken_markers_and_missing_figures(self):
         cases = {

@@ -1,0 +1,469 @@
+// How accurate the plan is, at both accuracies, beside FFTW: the rms relative error of the
+// forward transform against a quad-precision reference, and the largest error of a round trip
+// through the inverse, at the comparison benchmark's lengths and at the sweep's seeded sample
+// (sweep_lengths.h), or at the lengths given. Nothing is timed.
+//
+//   build/bench/kavotrem_accuracy [--seed N] [--lengths N,N,...] [--inputs K]
+//                                 [--fftw-planner measure|estimate] [--output FILE.json]
+//
+// Inputs. At each length, K signals (--inputs, default 3), numbered 1..K; both parts of every
+// element uniform in [-1, 1): signal s of length n draws from std::mt19937_64 seeded with
+// s * 2^32 + n, each part (draw >> 11) * 2^-52 - 1 in turn, real part first, so that every
+// platform and standard library gives the same doubles.
+//
+// Libraries. plan_high and plan_classic: kavotrem::FftPlan at Accuracy::high and
+// Accuracy::classic, split arrays; fftw: FFTW's interleaved double plans, made with
+// FFTW_MEASURE (or FFTW_ESTIMATE with --fftw-planner estimate), the backward plan with the
+// wisdom of the forward one.
+//
+// Figures. rms: sqrt(sum |X - ref|^2 / sum |ref|^2) of the forward transform, where ref is
+// FFTW's quad-precision transform (libfftw3q) of the same input, whose own error lies some
+// fifteen digits below a double transform's; the median and the largest over the inputs.
+// round_trip: max |y - x| / max |x| over the elements, y the library's inverse of its own forward
+// output, each part multiplied by 1.0 / n as numpy's ifft scales; the largest over the inputs.
+// Before measuring, the quad-precision reference is checked against a direct DFT in long double
+// at a few small lengths (exit status 1 if it differs).
+//
+// Output. A table per length on standard output, progress on standard error, and with --output
+// the whole run as JSON (the input of tools/accuracy_report.py, and of
+// tools/numpy_round_trip.py, which adds numpy's round trip). Exit status 2 for bad options.
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "comparison_cases.h"
+#include "kavotrem/fft_plan.h"
+#include "kavotrem/instruction_set.h"
+#include "program_support.h"
+#include "run_context.h"
+#include "sweep_lengths.h"
+
+namespace {
+
+using kavotrem::bench::BadOption;
+using kavotrem::bench::jsonNumber;
+using kavotrem::bench::jsonString;
+using kavotrem::bench::parseNumber;
+
+enum Library { planHigh, planClassic, fftw, libraryCount };
+
+constexpr const char* libraryNames[libraryCount] = {"plan_high", "plan_classic", "fftw"};
+
+// Signal `input` of length n (see Inputs above).
+std::vector<std::complex<double>> inputSignal(int n, std::uint64_t input) {
+  std::mt19937_64 generator((input << 32) + static_cast<std::uint64_t>(n));
+  const auto part = [&generator] { return static_cast<double>(generator() >> 11) * 0x1p-52 - 1.0; };
+  std::vector<std::complex<double>> x(static_cast<std::size_t>(n));
+  for (auto& value : x) {
+    const double re = part();
+    value = {re, part()};
+  }
+  return x;
+}
+
+template <class T>
+struct FftwFree {
+  void operator()(T* p) const {
+    if constexpr (std::is_same_v<T, fftwq_complex>) {
+      fftwq_free(p);
+    } else {
+      fftw_free(p);
+    }
+  }
+};
+template <class T>
+using FftwArray = std::unique_ptr<T[], FftwFree<T>>;
+
+// The forward DFT in quad precision, as long doubles: FFTW's plan of quad-precision values.
+class QuadReference {
+ public:
+  explicit QuadReference(int n)
+      : n_(n),
+        in_(static_cast<fftwq_complex*>(fftwq_malloc(sizeof(fftwq_complex) * size()))),
+        out_(static_cast<fftwq_complex*>(fftwq_malloc(sizeof(fftwq_complex) * size()))),
+        plan_(fftwq_plan_dft_1d(n, in_.get(), out_.get(), FFTW_FORWARD, FFTW_ESTIMATE)) {}
+  ~QuadReference() { fftwq_destroy_plan(plan_); }
+  QuadReference(const QuadReference&) = delete;
+  QuadReference& operator=(const QuadReference&) = delete;
+
+  std::vector<std::complex<long double>> operator()(const std::vector<std::complex<double>>& x) {
+    for (std::size_t i = 0; i < size(); ++i) {
+      in_[i][0] = x[i].real();
+      in_[i][1] = x[i].imag();
+    }
+    fftwq_execute(plan_);
+    std::vector<std::complex<long double>> result(size());
+    for (std::size_t i = 0; i < size(); ++i) {
+      result[i] = {static_cast<long double>(out_[i][0]), static_cast<long double>(out_[i][1])};
+    }
+    return result;
+  }
+
+ private:
+  std::size_t size() const { return static_cast<std::size_t>(n_); }
+  int n_;
+  FftwArray<fftwq_complex> in_, out_;
+  fftwq_plan plan_;
+};
+
+// The defining sum in long double, the roots of unity from the exponent j * k reduced mod n.
+std::vector<std::complex<long double>> directDft(const std::vector<std::complex<double>>& x) {
+  const std::size_t n = x.size();
+  std::vector<std::complex<long double>> result(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    std::complex<long double> sum = 0.0L;
+    for (std::size_t j = 0; j < n; ++j) {
+      const long double angle = -2.0L * std::numbers::pi_v<long double> *
+                                static_cast<long double>(j * k % n) / static_cast<long double>(n);
+      sum += std::complex<long double>(x[j]) * std::polar(1.0L, angle);
+    }
+    result[k] = sum;
+  }
+  return result;
+}
+
+template <class Value>
+long double rmsRelative(const std::vector<Value>& values,
+                        const std::vector<std::complex<long double>>& reference) {
+  long double error = 0.0L, energy = 0.0L;
+  for (std::size_t k = 0; k < reference.size(); ++k) {
+    error += std::norm(std::complex<long double>(values[k]) - reference[k]);
+    energy += std::norm(reference[k]);
+  }
+  return std::sqrt(error / energy);
+}
+
+// The quad-precision reference agrees with the defining sum in long double, whose own error is
+// near 1e-19 at these lengths: a wrongly declared or linked libfftw3q would not.
+bool referenceAgreesWithDirectDft() {
+  for (const int n : {1, 2, 3, 5, 8, 12, 37, 64, 100}) {
+    const std::vector<std::complex<double>> x = inputSignal(n, 1);
+    QuadReference quad(n);
+    if (const long double difference = rmsRelative(quad(x), directDft(x)); !(difference < 1e-17L)) {
+      std::fprintf(stderr,
+                   "kavotrem_accuracy: the quad-precision reference differs from a direct DFT "
+                   "at %d by %.3Lg\n",
+                   n, difference);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The forward and backward transforms of one library at one length.
+class Transforms {
+ public:
+  virtual ~Transforms() = default;
+  virtual void forward(const std::vector<std::complex<double>>& in,
+                       std::vector<std::complex<double>>& out) = 0;
+  virtual void backward(const std::vector<std::complex<double>>& in,
+                        std::vector<std::complex<double>>& out) = 0;
+};
+
+class PlanTransforms : public Transforms {
+ public:
+  PlanTransforms(int n, kavotrem::Accuracy accuracy)
+      : plan_(n, accuracy), re_(static_cast<std::size_t>(n)), im_(re_.size()) {}
+  void forward(const std::vector<std::complex<double>>& in,
+               std::vector<std::complex<double>>& out) override {
+    run(in, out, &kavotrem::FftPlan::forward);
+  }
+  void backward(const std::vector<std::complex<double>>& in,
+                std::vector<std::complex<double>>& out) override {
+    run(in, out, &kavotrem::FftPlan::inverse);
+  }
+
+ private:
+  using Call = void (kavotrem::FftPlan::*)(const double*, const double*, double*, double*) const;
+  // Through split arrays, the layout the plan rows of the comparison benchmark are timed on.
+  void run(const std::vector<std::complex<double>>& in, std::vector<std::complex<double>>& out,
+           Call call) {
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      re_[i] = in[i].real();
+      im_[i] = in[i].imag();
+    }
+    (plan_.*call)(re_.data(), im_.data(), re_.data(), im_.data());
+    for (std::size_t i = 0; i < in.size(); ++i) out[i] = {re_[i], im_[i]};
+  }
+  kavotrem::FftPlan plan_;
+  std::vector<double> re_, im_;
+};
+
+class FftwTransforms : public Transforms {
+ public:
+  FftwTransforms(int n, unsigned planner)
+      : n_(n),
+        in_(static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * size()))),
+        out_(static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * size()))),
+        forward_(fftw_plan_dft_1d(n, in_.get(), out_.get(), FFTW_FORWARD, planner)),
+        backward_(fftw_plan_dft_1d(n, in_.get(), out_.get(), FFTW_BACKWARD, planner)) {}
+  ~FftwTransforms() override {
+    fftw_destroy_plan(forward_);
+    fftw_destroy_plan(backward_);
+  }
+  FftwTransforms(const FftwTransforms&) = delete;
+  FftwTransforms& operator=(const FftwTransforms&) = delete;
+
+  void forward(const std::vector<std::complex<double>>& in,
+               std::vector<std::complex<double>>& out) override {
+    run(in, out, forward_);
+  }
+  void backward(const std::vector<std::complex<double>>& in,
+                std::vector<std::complex<double>>& out) override {
+    run(in, out, backward_);
+  }
+
+ private:
+  std::size_t size() const { return static_cast<std::size_t>(n_); }
+  // Planning with FFTW_MEASURE overwrites the arrays: they are filled at each call.
+  void run(const std::vector<std::complex<double>>& in, std::vector<std::complex<double>>& out,
+           fftw_plan plan) {
+    for (std::size_t i = 0; i < size(); ++i) {
+      in_[i][0] = in[i].real();
+      in_[i][1] = in[i].imag();
+    }
+    fftw_execute(plan);
+    for (std::size_t i = 0; i < size(); ++i) out[i] = {out_[i][0], out_[i][1]};
+  }
+  int n_;
+  FftwArray<fftw_complex> in_, out_;
+  fftw_plan forward_, backward_;
+};
+
+// max |y / n - x| / max |x|, y the backward transform of X, scaled as numpy's ifft scales.
+double roundTripError(const std::vector<std::complex<double>>& x,
+                      const std::vector<std::complex<double>>& y) {
+  const double scale = 1.0 / static_cast<double>(x.size());
+  long double error = 0.0L, largest = 0.0L;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const std::complex<double> scaled(y[i].real() * scale, y[i].imag() * scale);
+    error = std::max(error,
+                     std::abs(std::complex<long double>(scaled) - std::complex<long double>(x[i])));
+    largest = std::max(largest, std::abs(std::complex<long double>(x[i])));
+  }
+  return static_cast<double>(error / largest);
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct LengthResult {
+  int n;
+  bool inBenchmark, inSample;
+  double medianRms[libraryCount], maxRms[libraryCount], maxRoundTrip[libraryCount];
+};
+
+LengthResult measure(int n, int inputs, unsigned planner) {
+  std::unique_ptr<Transforms> transforms[libraryCount] = {
+      std::make_unique<PlanTransforms>(n, kavotrem::Accuracy::high),
+      std::make_unique<PlanTransforms>(n, kavotrem::Accuracy::classic),
+      std::make_unique<FftwTransforms>(n, planner)};
+  QuadReference reference(n);
+  std::vector<double> rms[libraryCount];
+  LengthResult result{n, false, false, {}, {}, {}};
+  std::vector<std::complex<double>> spectrum(static_cast<std::size_t>(n)), back(spectrum.size());
+  for (int input = 1; input <= inputs; ++input) {
+    const std::vector<std::complex<double>> x = inputSignal(n, static_cast<std::uint64_t>(input));
+    const std::vector<std::complex<long double>> exact = reference(x);
+    for (int library = 0; library < libraryCount; ++library) {
+      transforms[library]->forward(x, spectrum);
+      rms[library].push_back(static_cast<double>(rmsRelative(spectrum, exact)));
+      transforms[library]->backward(spectrum, back);
+      result.maxRoundTrip[library] =
+          std::max(result.maxRoundTrip[library], roundTripError(x, back));
+    }
+  }
+  for (int library = 0; library < libraryCount; ++library) {
+    result.medianRms[library] = median(rms[library]);
+    result.maxRms[library] = *std::max_element(rms[library].begin(), rms[library].end());
+  }
+  return result;
+}
+
+struct Options {
+  std::uint64_t seed = kavotrem::bench::defaultSweepSeed;
+  std::vector<int> lengths;  // empty: the comparison's lengths and the seed's sample
+  int inputs = 3;
+  bool measurePlanner = true;
+  std::string output;
+};
+
+constexpr const char* usage =
+    "usage: kavotrem_accuracy [--seed N] [--lengths N,N,...] [--inputs K]\n"
+    "                         [--fftw-planner measure|estimate] [--output FILE.json]\n"
+    "  --seed N           seed of the sweep's sample of lengths (default 1)\n"
+    "  --lengths N,N,...  these supported lengths instead of the comparison benchmark's\n"
+    "                     and the sample\n"
+    "  --inputs K         random signals per length (default 3)\n"
+    "  --fftw-planner P   FFTW_MEASURE (measure, the default) or FFTW_ESTIMATE plans\n"
+    "  --output FILE      also write the run as JSON to FILE\n";
+
+std::optional<Options> parseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h") return std::nullopt;
+    std::string_view name = argument, value;
+    if (const std::size_t equals = argument.find('='); equals != std::string_view::npos) {
+      name = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      throw BadOption{std::string(name) + ": no value"};
+    }
+    if (name == "--seed") {
+      options.seed = parseNumber<std::uint64_t>(name, value);
+    } else if (name == "--lengths") {
+      options.lengths = kavotrem::bench::parseLengths(value);
+    } else if (name == "--inputs") {
+      options.inputs = parseNumber<int>(name, value);
+      if (options.inputs < 1 || options.inputs > 1000) {
+        throw BadOption{"--inputs: 1 to 1000 signals"};
+      }
+    } else if (name == "--fftw-planner") {
+      if (value != "measure" && value != "estimate") {
+        throw BadOption{"--fftw-planner: measure or estimate, not '" + std::string(value) + "'"};
+      }
+      options.measurePlanner = value == "measure";
+    } else if (name == "--output") {
+      options.output = value;
+    } else {
+      throw BadOption{"unknown option '" + std::string(name) + "'"};
+    }
+  }
+  return options;
+}
+
+void writeJson(std::ostream& out, const Options& options,
+               const std::vector<LengthResult>& results) {
+  out << "{\n  \"context\": {\n";
+  out << "    \"program\": \"kavotrem_accuracy\",\n";
+  out << "    \"date\": " << jsonString(kavotrem::bench::utcNow()) << ",\n";
+  out << "    \"cpu_model\": " << jsonString(kavotrem::cpuModel()) << ",\n";
+  out << "    \"host_name\": " << jsonString(kavotrem::hostName()) << ",\n";
+  out << "    \"cpus_allowed\": " << jsonString(kavotrem::bench::allowedCpus()) << ",\n";
+  out << "    \"compiler\": " << jsonString(kavotrem::compilerName()) << ",\n";
+  out << "    \"build\": " << jsonString(KAVOTREM_BENCH_BUILD) << ",\n";
+  out << "    \"instruction_set\": " << jsonString(kavotrem::instructionSet()) << ",\n";
+  out << "    \"fftw_version\": " << jsonString(fftw_version) << ",\n";
+  out << "    \"fftw_planner\": \"" << (options.measurePlanner ? "FFTW_MEASURE" : "FFTW_ESTIMATE")
+      << "\",\n";
+  out << "    \"reference\": \"FFTW quad precision (libfftw3q, FFTW_ESTIMATE)\",\n";
+  out << "    \"lengths_from\": \"" << (options.lengths.empty() ? "benchmark and sample" : "list")
+      << "\",\n";
+  out << "    \"seed\": " << options.seed << ",\n";
+  out << "    \"inputs\": " << options.inputs << "\n  },\n";
+  out << "  \"libraries\": [";
+  for (int library = 0; library < libraryCount; ++library) {
+    out << (library ? ", " : "") << jsonString(libraryNames[library]);
+  }
+  out << "],\n  \"lengths\": [";
+  const char* separator = "\n";
+  for (const LengthResult& r : results) {
+    out << separator << "    {\"n\": " << r.n
+        << ", \"factors\": " << jsonString(kavotrem::bench::factorization(r.n)) << ", \"class\": "
+        << jsonString(kavotrem::bench::shapeClassName(kavotrem::bench::shapeClass(r.n)))
+        << ", \"group\": " << jsonString(kavotrem::bench::shapeGroup(r.n))
+        << ", \"benchmark\": " << (r.inBenchmark ? "true" : "false")
+        << ", \"sample\": " << (r.inSample ? "true" : "false") << ",\n     \"rms_median\": {";
+    const auto figures = [&out](const double* values) {
+      for (int library = 0; library < libraryCount; ++library) {
+        out << (library ? ", " : "") << jsonString(libraryNames[library]) << ": "
+            << jsonNumber(values[library]);
+      }
+    };
+    figures(r.medianRms);
+    out << "}, \"rms_max\": {";
+    figures(r.maxRms);
+    out << "},\n     \"round_trip_max\": {";
+    figures(r.maxRoundTrip);
+    out << "}}";
+    separator = ",\n";
+  }
+  out << "\n  ]\n}\n";
+}
+
+void printTable(const std::vector<LengthResult>& results) {
+  std::printf(
+      "rms relative error of the forward transform (median over the inputs) and the\n"
+      "round trip's largest error relative to max |x| (largest over the inputs)\n");
+  std::printf("%6s  %-16s %11s %11s %11s  %11s %11s %11s\n", "n", "factors", "rms high",
+              "rms classic", "rms fftw", "trip high", "trip classic", "trip fftw");
+  for (const LengthResult& r : results) {
+    std::printf("%6d  %-16s %11.3e %11.3e %11.3e  %11.3e %11.3e %11.3e\n", r.n,
+                kavotrem::bench::factorization(r.n).c_str(), r.medianRms[planHigh],
+                r.medianRms[planClassic], r.medianRms[fftw], r.maxRoundTrip[planHigh],
+                r.maxRoundTrip[planClassic], r.maxRoundTrip[fftw]);
+  }
+}
+
+int run(const Options& options) {
+  if (!referenceAgreesWithDirectDft()) return 1;
+  std::vector<int> benchmark, sample;
+  if (options.lengths.empty()) {
+    benchmark.assign(std::begin(kavotrem::bench::comparisonLengths),
+                     std::end(kavotrem::bench::comparisonLengths));
+    sample = kavotrem::bench::sampleSweepLengths(options.seed);
+  }
+  std::vector<int> lengths = options.lengths;
+  lengths.insert(lengths.end(), benchmark.begin(), benchmark.end());
+  lengths.insert(lengths.end(), sample.begin(), sample.end());
+  std::sort(lengths.begin(), lengths.end());
+  lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+
+  const unsigned planner = options.measurePlanner ? FFTW_MEASURE : FFTW_ESTIMATE;
+  std::vector<LengthResult> results;
+  for (const int n : lengths) {
+    if (results.size() % 25 == 0) {
+      std::fprintf(stderr, "kavotrem_accuracy: lengths %zu.. of %zu\n", results.size() + 1,
+                   lengths.size());
+    }
+    LengthResult result = measure(n, options.inputs, planner);
+    result.inBenchmark = std::find(benchmark.begin(), benchmark.end(), n) != benchmark.end();
+    result.inSample = std::find(sample.begin(), sample.end(), n) != sample.end();
+    results.push_back(result);
+  }
+
+  printTable(results);
+  if (!options.output.empty()) {
+    std::ofstream file(options.output);
+    writeJson(file, options, results);
+    if (!file.flush()) {
+      std::fprintf(stderr, "kavotrem_accuracy: cannot write %s\n", options.output.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const std::optional<Options> options = parseOptions(argc, argv);
+    if (!options) {
+      std::fputs(usage, stdout);
+      return 0;
+    }
+    return run(*options);
+  } catch (const BadOption& bad) {
+    std::fprintf(stderr, "kavotrem_accuracy: %s\n%s", bad.message.c_str(), usage);
+    return 2;
+  }
+}

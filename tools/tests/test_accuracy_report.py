@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Tests of accuracy_report.py and numpy_round_trip.py on made-up runs, and of kavotrem_accuracy
+as its user runs it.
+
+With KAVOTREM_ACCURACY_BINARY set to kavotrem_accuracy, also runs it on a few lengths, checks
+what it writes, adds numpy's round trip, feeds the result to the report, and checks how it
+refuses bad options.
+"""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+TOOLS = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(TOOLS))
+import accuracy_report  # noqa: E402
+
+REPORT = TOOLS / "accuracy_report.py"
+NUMPY_ROUND_TRIP = TOOLS / "numpy_round_trip.py"
+PROGRAM = os.environ.get("KAVOTREM_ACCURACY_BINARY")
+
+CONTEXT = {"program": "kavotrem_accuracy", "date": "2027-01-03T10:00:00Z",
+           "cpu_model": "AMD EPYC", "host_name": "vm", "compiler": "GCC 12.2.0",
+           "fftw_version": "fftw-3.3.10", "fftw_planner": "FFTW_MEASURE",
+           "reference": "FFTW quad precision", "lengths_from": "benchmark and sample",
+           "seed": 1, "inputs": 3, "numpy_version": "1.24.2"}
+
+
+def length(n, shape_class, high, classic, trip_high, trip_numpy=1e-15, benchmark=False,
+           sample=True):
+    """A length whose FFTW rms is 1e-16 and FFTW round trip 1e-15: the ratios are high,
+    classic and trip_high as given, and trip_high / trip_numpy * 1e-15 against numpy."""
+    return {"n": n, "factors": str(n), "class": shape_class, "group": shape_class,
+            "benchmark": benchmark, "sample": sample,
+            "rms_median": {"plan_high": high * 1e-16, "plan_classic": classic * 1e-16,
+                           "fftw": 1e-16},
+            "rms_max": {"plan_high": high * 2e-16, "plan_classic": classic * 2e-16,
+                        "fftw": 2e-16},
+            "round_trip_max": {"plan_high": trip_high * 1e-15, "plan_classic": 5e-14,
+                               "fftw": 1e-15, "numpy": trip_numpy}}
+
+
+# Three benchmark lengths (1000 also drawn in the sample), three 2-3-5 and two other ones of the
+# sample. The high plan breaks the median bound over the 2-3-5 sample, the per-length rms bound
+# at 96 and 1369, and the round-trip bound against numpy at 77.
+LENGTHS = [
+    length(128, "2-3-5", 0.9, 10.0, 1.0, benchmark=True, sample=False),
+    length(1000, "2-3-5", 1.0, 50.0, 1.5, benchmark=True),
+    length(1369, "other", 1.3, 200.0, 1.1, benchmark=True, sample=False),
+    length(64, "2-3-5", 1.1, 5.0, 1.0),
+    length(96, "2-3-5", 1.4, 8.0, 1.0),
+    length(77, "other", 0.8, 30.0, 1.9, trip_numpy=0.5e-15),
+    length(98, "other", 1.0, 20.0, 1.0),
+]
+
+
+def run(document):
+    return {"context": dict(CONTEXT), "libraries": ["plan_high", "plan_classic", "fftw"],
+            "lengths": document}
+
+
+class InTemporaryDirectory(unittest.TestCase):
+
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.tmp = Path(self.directory.name)
+
+    def tearDown(self):
+        self.directory.cleanup()
+
+    def report(self, document, *arguments, expect=0):
+        source = self.tmp / "accuracy.json"
+        source.write_text(json.dumps(document))
+        out = self.tmp / "accuracy.md"
+        done = subprocess.run([sys.executable, str(REPORT), str(source), "--out", str(out),
+                               *arguments], capture_output=True, text=True)
+        self.assertEqual(done.returncode, expect, done.stderr)
+        return (out.read_text() if expect == 0 else done.stderr), done.stdout
+
+
+class Report(InTemporaryDirectory):
+
+    def test_summary_per_group_with_medians_and_worst_lengths(self):
+        text, printed = self.report(run(LENGTHS))
+        # Medians and worst (N) of rms high, rms classic, round trip against FFTW and numpy.
+        self.assertIn("| benchmark lengths | 3 | 1.00 | 1.30 (1369) | 50.00 | 200.00 (1369) "
+                      "| 1.10 | 1.50 (1000) | 1.10 | 1.50 (1000) |", text)
+        # 1000 is a benchmark length and a sample one: it counts in both groups.
+        self.assertIn("| sample, 2-3-5 | 3 | 1.10 | 1.40 (96) | 8.00 | 50.00 (1000) "
+                      "| 1.00 | 1.50 (1000) | 1.00 | 1.50 (1000) |", text)
+        self.assertIn("| sample, other | 2 | 0.90 | 1.00 (98) | 25.00 | 30.00 (77) "
+                      "| 1.45 | 1.90 (77) | 2.40 | 3.80 (77) |", text)
+        groups = [line.split(" | ")[0][2:] for line in text.split("## Summary")[1].split("Bounds")[0].splitlines()
+                  if line.startswith("| ") and not line.startswith("| group")]
+        self.assertEqual(groups, ["benchmark lengths", "sample, 2-3-5", "sample, other"])
+        self.assertIn("| group | lengths | rms high / FFTW, median | worst (N) |", printed)
+        self.assertNotIn("## Per length", printed)
+
+    def test_bounds_met_or_broken_naming_the_lengths(self):
+        text, _ = self.report(run(LENGTHS))
+        self.assertIn("- rms high / FFTW, median over benchmark lengths: 1.00 (at most 1.00): met",
+                      text)
+        self.assertIn("- rms high / FFTW, median over sample, 2-3-5: 1.10 (at most 1.00): NOT met",
+                      text)
+        self.assertIn("- rms high / FFTW at every length: worst 1.40 at 96 (at most 1.25): "
+                      "NOT met at 2 length(s): 96, 1369", text)
+        self.assertIn("- round trip high / FFTW at every length: worst 1.90 at 77 "
+                      "(at most 2.00): met", text)
+        self.assertIn("- round trip high / numpy at every length: worst 3.80 at 77 "
+                      "(at most 2.00): NOT met at 1 length(s): 77", text)
+
+    def test_header_rows_per_length_and_a_run_without_numpy(self):
+        rows = [dict(row, round_trip_max={k: v for k, v in row["round_trip_max"].items()
+                                          if k != "numpy"}) for row in LENGTHS]
+        document = run(rows)
+        del document["context"]["numpy_version"]
+        text, _ = self.report(document)
+        self.assertIn("Lengths: the comparison benchmark's 3 lengths and the sweep's sample of "
+                      "seed 1. Machine: AMD EPYC, host vm; 2027-01-03 10:00:00Z. Compiler: "
+                      "GCC 12.2.0; fftw-3.3.10 with FFTW_MEASURE plans; 3 random inputs per "
+                      "length.", text)
+        self.assertIn("| round trip high / numpy, median | worst (N) |", text)
+        self.assertIn("| 1.10 | 1.50 (1000) | - | - |", text)
+        self.assertIn("- round trip high / numpy at every length: not measured", text)
+        self.assertIn("| 77 | 77 | sample, other | 8.00e-17 | 3.00e-15 | 1.00e-16 | 1.90e-15 "
+                      "| 5.00e-14 | 1.00e-15 | - |", text)
+        per_length = [int(line.split(" | ")[0][2:]) for line in
+                      text.split("## Per length")[1].splitlines()[4:] if line.startswith("| ")]
+        self.assertEqual(per_length, sorted(row["n"] for row in LENGTHS))
+
+    def test_refuses_a_run_without_lengths_or_of_another_shape(self):
+        message, _ = self.report(run([]), expect=1)
+        self.assertIn("the run holds no length", message)
+        message, _ = self.report({"context": {}}, expect=1)
+        self.assertIn("accuracy.json", message)
+
+
+class Plot(unittest.TestCase):
+
+    def test_log_log_points_per_library_with_the_caption(self):
+        script = "\n".join(accuracy_report.plot_script(run(LENGTHS), "out.png").lines)
+        self.assertIn("set logscale x 10", script)
+        self.assertIn("set logscale y 10", script)
+        self.assertIn('set output "out.png"', script)
+        plot = [line for line in script.splitlines() if line.startswith("plot ")]
+        self.assertEqual(len(plot), 1)
+        for title in ["kavotrem plan, Accuracy::high", "kavotrem plan, Accuracy::classic",
+                      "FFTW double"]:
+            self.assertIn(f'title "{title}"', plot[0])
+        self.assertEqual(plot[0].count(" with points lt "), 3)
+        self.assertNotIn("linespoints", plot[0])
+        # Each library's points in order of length: the high plan's first block.
+        first = script.split("$data1 << EOD\n")[1].split("\nEOD")[0].splitlines()
+        self.assertEqual([[float(v) for v in line.split()] for line in first[:2]],
+                         [[64, 1.1 * 1e-16], [77, 0.8 * 1e-16]])
+        self.assertIn('"Machine: AMD EPYC, host vm; 2027-01-03 10:00:00Z"', script)
+        self.assertIn("FFTW_MEASURE plans; 3 random inputs per length; numpy 1.24.2", script)
+
+
+@unittest.skipUnless(PROGRAM, "KAVOTREM_ACCURACY_BINARY is not set")
+class Program(InTemporaryDirectory):
+
+    def test_a_short_run_through_numpy_and_the_report(self):
+        output = self.tmp / "accuracy.json"
+        done = subprocess.run([PROGRAM, "--lengths", "100,12,37", "--inputs", "2",
+                               "--fftw-planner", "estimate", "--output", str(output)],
+                              capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        table = done.stdout.splitlines()
+        self.assertEqual([line.split()[0] for line in table[3:]], ["12", "37", "100"])
+        document = json.loads(output.read_text())
+        self.assertEqual(document["context"]["fftw_planner"], "FFTW_ESTIMATE")
+        self.assertEqual(document["context"]["inputs"], 2)
+        self.assertEqual(document["context"]["lengths_from"], "list")
+        self.assertEqual(document["libraries"], ["plan_high", "plan_classic", "fftw"])
+        for row in document["lengths"]:
+            for library in document["libraries"]:
+                # Double transforms: within a few units of rounding of the quad reference.
+                self.assertLess(row["rms_median"][library], 1e-13, row)
+                self.assertGreater(row["rms_median"][library], 1e-18, row)
+                self.assertLessEqual(row["rms_median"][library], row["rms_max"][library])
+                self.assertLess(row["round_trip_max"][library], 1e-12, row)
+            # The classic constants carry 14 digits: far from the high plan's at 100.
+            if row["n"] == 100:
+                self.assertGreater(row["rms_median"]["plan_classic"],
+                                   10 * row["rms_median"]["plan_high"])
+        try:
+            import numpy  # noqa: F401
+        except ImportError:
+            self.skipTest("numpy is not installed for this Python")
+        done = subprocess.run([sys.executable, str(NUMPY_ROUND_TRIP), str(output)],
+                              capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        document = json.loads(output.read_text())
+        self.assertIn("numpy_version", document["context"])
+        for row in document["lengths"]:
+            self.assertLess(row["round_trip_max"]["numpy"], 1e-14)
+        text, _ = self.report(document)
+        self.assertIn("| listed, 2-3-5 | 2 |", text)
+        self.assertIn("| listed, other | 1 |", text)
+
+    def test_bad_options(self):
+        for arguments, message in [(["--lengths", "41"], "41 is not a supported length"),
+                                   (["--inputs", "0"], "--inputs: 1 to 1000"),
+                                   (["--fftw-planner", "patient"], "measure or estimate"),
+                                   (["--speed"], "--speed: no value")]:
+            done = subprocess.run([PROGRAM, *arguments], capture_output=True, text=True)
+            self.assertEqual(done.returncode, 2, arguments)
+            self.assertIn(message, done.stderr)
+            self.assertIn("usage: kavotrem_accuracy", done.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
