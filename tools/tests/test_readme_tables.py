@@ -149,13 +149,13 @@ class MadeUpTree(unittest.TestCase):
         self.assertNotIn("## ", text)
         self.assertNotIn("| 72 | 2·3·", text)
 
-    def test_the_accuracy_summary_has_the_table_bounds_and_header_but_no_rows(self):
+    def test_the_accuracy_summary_has_the_table_and_header_but_no_bounds_or_rows(self):
         self.readme.write_text(region("accuracy"))
         self.assertEqual(run("--root", str(self.root)).returncode, 0)
         text = self.readme.read_text()
         self.assertIn("| group | lengths | rms high / FFTW, median |", text)
         self.assertIn("| benchmark lengths | 19 |", text)
-        self.assertIn("- rms high / FFTW at every length: worst", text)
+        self.assertNotIn("- rms high / FFTW at every length: worst", text)
         self.assertIn("Lengths: the comparison benchmark's 19 lengths", text)
         self.assertIn("[accuracy report](docs/figures/accuracy.md)", text)
         self.assertNotIn("## ", text)
