@@ -5,7 +5,6 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <new>
 
 #if defined(__SSE2__)
@@ -135,16 +134,26 @@ void forEachSignal(const FftBatch& batch, const TransformTables& tables, const R
 // batches: a batch would otherwise take new pages from the system at every call. The real
 // parts, then the imaginary parts from a place half a 4 KiB page off them, which the passes run
 // faster for; interleaved values take the real parts' room and the gap.
+//
+// The storage is held by a plain pointer: the level's code may use no inline code of the
+// standard library, which an unoptimised build would define outside the level (level.h).
 class SignalWork {
  public:
+  SignalWork() = default;
+  SignalWork(const SignalWork&) = delete;
+  SignalWork& operator=(const SignalWork&) = delete;
+  ~SignalWork() { ::operator delete[](room_, alignment); }
+
   double* re(int n) {
     const std::size_t size = 2 * imOffset(n);
     if (size_ < size) {
-      room_.reset();
-      room_.reset(static_cast<double*>(::operator new[](size * sizeof(double), alignment)));
+      ::operator delete[](room_, alignment);
+      room_ = nullptr;
+      size_ = 0;
+      room_ = static_cast<double*>(::operator new[](size * sizeof(double), alignment));
       size_ = size;
     }
-    return room_.get();
+    return room_;
   }
   static std::size_t imOffset(int n) {
     return (static_cast<std::size_t>(n) * 2 + 511) / 512 * 512 + 256;
@@ -152,10 +161,7 @@ class SignalWork {
 
  private:
   static constexpr std::align_val_t alignment{64};
-  struct Release {
-    void operator()(double* room) const { ::operator delete[](room, alignment); }
-  };
-  std::unique_ptr<double, Release> room_;
+  double* room_ = nullptr;
   std::size_t size_ = 0;
 };
 
