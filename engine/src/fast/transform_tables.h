@@ -18,8 +18,9 @@ struct TransformTables {
   StagePlan plan = {};
   Schedule schedule = {};                  // chosen from the plan (schedule.h)
   RotationTable rotation[planSlots] = {};  // slot s for stage s; entries 2.. only where read
-  // Slot s: stage s's step rotation, from one group's twiddle base to the next. Stage 1 never
-  // applies its own, but its sine/cosine calls are made like every stage's.
+  // Classic tables only (high ones read every twiddle from the roots of unity): slot s, stage
+  // s's step rotation, from one group's twiddle base to the next. Stage 1 never applies its
+  // own, but its sine/cosine calls are made like every stage's.
   double stepRe[planSlots] = {};
   double stepIm[planSlots] = {};
   int twiddleStart[planSlots + 1] = {};  // slot s: where stage s's twiddle table starts
