@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "comparison_cases.h"
+#include "json_text.h"
 #include "kavotrem/fft_plan.h"
 #include "kavotrem/instruction_set.h"
 #include "program_support.h"
@@ -52,9 +53,9 @@
 
 namespace {
 
+using kavotrem::jsonString;
 using kavotrem::bench::BadOption;
 using kavotrem::bench::jsonNumber;
-using kavotrem::bench::jsonString;
 using kavotrem::bench::parseNumber;
 
 enum Library { planHigh, planClassic, fftw, libraryCount };

@@ -29,23 +29,6 @@ std::vector<int> parseLengths(std::string_view text) {
   return lengths;
 }
 
-std::string jsonString(std::string_view text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      quoted += escaped;
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + '"';
-}
-
 std::string jsonNumber(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6g", value);

@@ -29,9 +29,6 @@ Number parseNumber(std::string_view option, std::string_view text) {
 // The supported lengths of "N,N,...", sorted, each once; throws BadOption for another.
 std::vector<int> parseLengths(std::string_view text);
 
-// The text as a JSON string, quotes included.
-std::string jsonString(std::string_view text);
-
 // A JSON number of six significant digits.
 std::string jsonNumber(double value);
 

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "comparison_cases.h"
+#include "json_text.h"
 #include "kavotrem/fft_plan.h"
 #include "kavotrem/instruction_set.h"
 #include "program_support.h"
@@ -43,11 +44,11 @@
 
 namespace {
 
+using kavotrem::jsonString;
 using kavotrem::bench::allowedCpus;
 using kavotrem::bench::BadOption;
 using kavotrem::bench::InterleavedArrays;
 using kavotrem::bench::jsonNumber;
-using kavotrem::bench::jsonString;
 using kavotrem::bench::parseLengths;
 using kavotrem::bench::parseNumber;
 using kavotrem::bench::SplitArrays;

@@ -3,33 +3,14 @@
 // table, an empty field in CSV and null in JSON.
 #include "length_report.h"
 
+#include "json_text.h"
+
 // Column widths of the table, heading and records alike; macros, so that the compiler checks
 // the arguments against them.
 #define KAVOTREM_TABLE_COLUMNS "%6s  %10s  %9s  %13s  %10s\n"
 #define KAVOTREM_TABLE_RECORD "%6ld  %10.4f  %9.1f  %13s  %10.3e\n"
 
 namespace kavotrem {
-namespace {
-
-// A JSON string of text: quotes, backslashes and control characters escaped.
-std::string jsonString(const std::string& text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-      quoted += escaped;
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + '"';
-}
-
-}  // namespace
 
 LengthReport::LengthReport(std::FILE* stream, const ReportSettings& settings)
     : stream_(stream), settings_(settings) {}
