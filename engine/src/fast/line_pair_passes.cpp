@@ -84,10 +84,10 @@ struct PairColumns {
   }
 };
 
-// 100 = 10 * 10: stage 1 into the local layout, stage 2 from it into out.
-[[gnu::flatten, gnu::noinline]] void hundredPoints(const TransformTables& tables,
-                                                   const SplitData<const double>& in,
-                                                   const SplitData<double>& out) {
+// Stages 10, 10 (100 points): stage 1 into the local layout, stage 2 from it into out.
+[[gnu::flatten, gnu::noinline]] void tenTenPasses(const TransformTables& tables,
+                                                  const SplitData<const double>& in,
+                                                  const SplitData<double>& out) {
   alignas(64) double localRe[3 * 4 * radix];
   alignas(64) double localIm[3 * 4 * radix];
   const RotationTable& rotation1 = tables.rotation[1];
@@ -131,9 +131,9 @@ struct PairColumns {
 // Not inlined, so that both chunks of blocks run one copy of this code: inlined twice, the
 // straight-line code is more than the core's cache of decoded instructions holds, and its
 // speed hangs on where the code sits.
-[[gnu::noinline]] void twoHundredPointsBlocks(const TransformTables& tables,
-                                              const SplitData<const double>& in, int low,
-                                              double* localRe, double* localIm) {
+[[gnu::noinline]] void twoTenTenBlocks(const TransformTables& tables,
+                                       const SplitData<const double>& in, int low, double* localRe,
+                                       double* localIm) {
   constexpr int spanAfter = 100, lowCount = 10;
   const double* tableRe = tables.twiddleRe + tables.twiddleStart[2];
   const double* tableIm = tables.twiddleIm + tables.twiddleStart[2];
@@ -177,8 +177,8 @@ struct PairColumns {
 // two. Output j of the radix-10 butterfly is then a pair of each line, and no block is
 // transformed twice (as an overlapping chunk of blocks 6..9 would do 6 and 7). Each pair is
 // stored as a half: the last pass soon loads them as halves.
-void twoHundredPointsLastBlocks(const TransformTables& tables, const SplitData<const double>& in,
-                                double* localRe, double* localIm) {
+void twoTenTenLastBlocks(const TransformTables& tables, const SplitData<const double>& in,
+                         double* localRe, double* localIm) {
   constexpr int spanAfter = 100, lowCount = 10, length = 2 * radix;
   const double* tableRe = tables.twiddleRe + tables.twiddleStart[2];
   const double* tableIm = tables.twiddleIm + tables.twiddleStart[2];
@@ -208,16 +208,17 @@ void twoHundredPointsLastBlocks(const TransformTables& tables, const SplitData<c
   }
 }
 
-// 200: stages 1 and 2 into the local layout, blocks 0-3, 4-7 and 8-9; stage 3 from it into out.
-[[gnu::flatten, gnu::noinline]] void twoHundredPoints(const TransformTables& tables,
-                                                      const SplitData<const double>& in,
-                                                      const SplitData<double>& out) {
+// Stages 2, 10, 10 (200 points): stages 1 and 2 into the local layout, blocks 0-3, 4-7 and
+// 8-9; stage 3 from it into out.
+[[gnu::flatten, gnu::noinline]] void twoTenTenPasses(const TransformTables& tables,
+                                                     const SplitData<const double>& in,
+                                                     const SplitData<double>& out) {
   constexpr int length = 2 * radix;
   alignas(64) double localRe[3 * 4 * length];
   alignas(64) double localIm[3 * 4 * length];
-  twoHundredPointsBlocks(tables, in, 0, localRe, localIm);
-  twoHundredPointsBlocks(tables, in, 4, localRe, localIm);
-  twoHundredPointsLastBlocks(tables, in, localRe, localIm);
+  twoTenTenBlocks(tables, in, 0, localRe, localIm);
+  twoTenTenBlocks(tables, in, 4, localRe, localIm);
+  twoTenTenLastBlocks(tables, in, localRe, localIm);
 
   const double* tableRe = tables.twiddleRe + tables.twiddleStart[3];
   const double* tableIm = tables.twiddleIm + tables.twiddleStart[3];
@@ -234,9 +235,9 @@ void twoHundredPointsLastBlocks(const TransformTables& tables, const SplitData<c
 void linePairPasses(const TransformTables& tables, const SplitData<const double>& in,
                     const SplitData<double>& out) {
   if (tables.plan.stageCount == 2) {
-    hundredPoints(tables, in, out);
+    tenTenPasses(tables, in, out);
   } else {
-    twoHundredPoints(tables, in, out);
+    twoTenTenPasses(tables, in, out);
   }
 }
 
