@@ -91,6 +91,10 @@ KERNEL_CONSTANTS = {
     "r5SinSum": lambda c, s: -(s(1, 5) + s(2, 5)),
     "r5SinDiff": lambda c, s: s(1, 5) - s(2, 5),
     "r8Diag": lambda c, s: mpmath.sqrt(mpmath.mpf(1) / 2),
+    "r3CosDirect": lambda c, s: c(1, 3),
+    "r5CosMeanDirect": lambda c, s: (c(1, 5) + c(2, 5)) / 2,
+    "r5SinOne": lambda c, s: s(1, 5),
+    "r5SinTwo": lambda c, s: s(2, 5),
 }
 
 
@@ -107,7 +111,7 @@ def nearest_constant(name):
         value = KERNEL_CONSTANTS[name](c, s)
         scale = 400
         fixed = int(mpmath.nint(value * mpmath.mpf(2) ** scale))
-    if fixed % (1 << (scale - 4)) == 0:  # -1.5 and -1.25
+    if fixed % (1 << (scale - 4)) == 0:  # -1.5, -1.25, -0.5 and -0.25
         return fixed / (1 << scale)
     result = nearest(fixed, 4, scale)
     if result is None:

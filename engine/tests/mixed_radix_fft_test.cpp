@@ -313,14 +313,14 @@ TEST(MixedRadixFftTest, OutputBitsArePinned) {
 // definition of it: its constants and twiddles are correctly rounded, so these hold wherever
 // the arithmetic is IEEE double.
 constexpr PinnedDigest highAccuracyDigests[] = {
-    {1, 0x2c8e91bc8874f413u},     {2, 0x7dd72dffcd6e9084u},    {3, 0x4626e44df33a910bu},
-    {4, 0x4bc4ac58308d5354u},     {5, 0xddb8cb184f723b42u},    {7, 0x5971e61b6144bcb7u},
-    {8, 0x0136dc3ee9977603u},     {10, 0x694a6b1b2994cad7u},   {12, 0xf6f50772beec264eu},
-    {37, 0xc8e42255b35b7db4u},    {39, 0xa1b501070d29f595u},   {48, 0x02299cd6f6c03d28u},
-    {100, 0xdf603c16a8343d1cu},   {128, 0x4f8a0d47585f0e46u},  {160, 0xb5fb55cc1e892e81u},
-    {1000, 0xf7dade241e7a124cu},  {1369, 0x8c31254c63975abau}, {6545, 0x42afe38db14ddbfau},
-    {8192, 0x9246a226dad91b85u},  {9984, 0x063f78f88d3909edu}, {10000, 0x4e0a139eabda97f7u},
-    {32760, 0x9acddc45852fab77u},
+    {1, 0x2c8e91bc8874f413u},     {2, 0x7dd72dffcd6e9084u},    {3, 0x5602a4c5384b396du},
+    {4, 0x4bc4ac58308d5354u},     {5, 0x08bf4b95df158b01u},    {7, 0x5971e61b6144bcb7u},
+    {8, 0x0136dc3ee9977603u},     {10, 0x55059d1ecccba698u},   {12, 0xfd8cdbc35a6482f9u},
+    {37, 0xc8e42255b35b7db4u},    {39, 0x56c2afcb229f4f18u},   {48, 0xcfa5cd258f5e8f99u},
+    {100, 0x45a079e30481bc7au},   {128, 0x4f8a0d47585f0e46u},  {160, 0x944431dbfc8ba31cu},
+    {1000, 0xe2056d6894e3648bu},  {1369, 0x8c31254c63975abau}, {6545, 0x318971669f9f2292u},
+    {8192, 0x9246a226dad91b85u},  {9984, 0x137e0d650e0ac816u}, {10000, 0x094e3e334ce4fb9au},
+    {32760, 0xc39c1f1e9d9f4b0fu},
 };
 
 TEST(HighAccuracyPlanTest, OutputBitsArePinned) {

@@ -44,10 +44,18 @@ int main() {
     const char* name;
     double value;
   } constants[] = {
-      {"r3Cos", high.r3Cos},         {"r3Sin", high.r3Sin},
-      {"r5CosMean", high.r5CosMean}, {"r5CosHalfDiff", high.r5CosHalfDiff},
-      {"r5Sin1", high.r5Sin1},       {"r5SinSum", high.r5SinSum},
-      {"r5SinDiff", high.r5SinDiff}, {"r8Diag", high.r8Diag},
+      {"r3Cos", high.r3Cos},
+      {"r3Sin", high.r3Sin},
+      {"r5CosMean", high.r5CosMean},
+      {"r5CosHalfDiff", high.r5CosHalfDiff},
+      {"r5Sin1", high.r5Sin1},
+      {"r5SinSum", high.r5SinSum},
+      {"r5SinDiff", high.r5SinDiff},
+      {"r8Diag", high.r8Diag},
+      {"r3CosDirect", high.r3CosDirect},
+      {"r5CosMeanDirect", high.r5CosMeanDirect},
+      {"r5SinOne", high.r5SinOne},
+      {"r5SinTwo", high.r5SinTwo},
   };
   for (const auto& constant : constants) {
     std::printf("constant %s %016" PRIx64 "\n", constant.name,

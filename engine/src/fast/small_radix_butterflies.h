@@ -23,7 +23,8 @@ template <class T>
   im[1] = zi0 - zi1;
 }
 
-// Outputs 1 and 2 share mr = sr * r3Cos + X[0], which equals zr0 - sr/2.
+// Outputs 1 and 2 share mr, zr0 - sr/2: sr * r3Cos + X[0] in the classic form, sr * r3CosDirect
+// + zr0 in the direct one.
 template <class T>
 [[gnu::always_inline]] inline void radix3Butterfly(T re[3], T im[3],
                                                    const KernelConstants& constants) {
@@ -33,10 +34,16 @@ template <class T>
   const T t2 = (zr2 - zr1) * constants.r3Sin;
   const T sr = zr1 + zr2;
   const T xr0 = sr + zr0;
-  const T mr = sr * constants.r3Cos + xr0;
   const T si = zi1 + zi2;
   const T xi0 = si + zi0;
-  const T mi = si * constants.r3Cos + xi0;
+  T mr, mi;
+  if (constants.form == KernelForm::direct) {
+    mr = sr * constants.r3CosDirect + zr0;
+    mi = si * constants.r3CosDirect + zi0;
+  } else {
+    mr = sr * constants.r3Cos + xr0;
+    mi = si * constants.r3Cos + xi0;
+  }
   re[0] = xr0;
   im[0] = xi0;
   re[1] = mr + t1;
@@ -62,8 +69,10 @@ template <class T>
   im[3] = e02 - d31;
 }
 
-// 5-point forward transform of re/im[0..4] in place, ten real multiplications; the cosine
-// terms are built on output 0 (q = S * r5CosMean + X[0] is a0 plus S times the cosine mean).
+// 5-point forward transform of re/im[0..4] in place. Classic form: ten real multiplications,
+// the cosine terms built on output 0 (q = S * r5CosMean + X[0] is a0 plus S times the cosine
+// mean). Direct form: twelve, the cosine terms built on a0 (q = S * r5CosMeanDirect + a0), each
+// sine term from its own two products.
 template <class T>
 inline void radix5Block(T re[5], T im[5], const KernelConstants& constants) {
   const T a0 = re[0], a1 = re[1], a2 = re[2], a3 = re[3], a4 = re[4];
@@ -73,18 +82,28 @@ inline void radix5Block(T re[5], T im[5], const KernelConstants& constants) {
   const T sumRe = s23 + s14, sumIm = t23 + t14;
   const T x0Re = sumRe + a0, x0Im = sumIm + b0;
 
-  const T u = -((e32 + e14) * constants.r5Sin1);
-  const T v = u + e32 * constants.r5SinSum;
-  const T y = u - e14 * constants.r5SinDiff;
-  const T w = (d32 + d14) * constants.r5Sin1;
-  const T g = w - d32 * constants.r5SinSum;
-  const T z = d14 * constants.r5SinDiff + w;
+  T v, y, g, z, q, qIm;
+  if (constants.form == KernelForm::direct) {
+    v = e14 * constants.r5SinOne - e32 * constants.r5SinTwo;
+    y = e32 * constants.r5SinOne + e14 * constants.r5SinTwo;
+    g = d32 * constants.r5SinTwo - d14 * constants.r5SinOne;
+    z = -(d32 * constants.r5SinOne + d14 * constants.r5SinTwo);
+    q = sumRe * constants.r5CosMeanDirect + a0;
+    qIm = sumIm * constants.r5CosMeanDirect + b0;
+  } else {
+    const T u = -((e32 + e14) * constants.r5Sin1);
+    v = u + e32 * constants.r5SinSum;
+    y = u - e14 * constants.r5SinDiff;
+    const T w = (d32 + d14) * constants.r5Sin1;
+    g = w - d32 * constants.r5SinSum;
+    z = d14 * constants.r5SinDiff + w;
+    q = sumRe * constants.r5CosMean + x0Re;
+    qIm = sumIm * constants.r5CosMean + x0Im;
+  }
 
   const T p = (s14 - s23) * constants.r5CosHalfDiff;
-  const T q = sumRe * constants.r5CosMean + x0Re;
   const T r1 = p + q, r2 = q - p;
   const T pIm = (t14 - t23) * constants.r5CosHalfDiff;
-  const T qIm = sumIm * constants.r5CosMean + x0Im;
   const T r1Im = pIm + qIm, r2Im = qIm - pIm;
 
   re[0] = x0Re;

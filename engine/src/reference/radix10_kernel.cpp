@@ -5,7 +5,9 @@
 
 namespace kavotrem::reference {
 
-// Winograd-style: sine terms from the pair differences, cosine terms built on output 0.
+// Classic form (KernelForm): Winograd-style, sine terms from the pair differences by three shared
+// products, cosine terms built on output 0. Direct form: each sine term from two products of
+// its own, cosine terms built on input 0.
 void radix5Block(double re[5], double im[5]) {
   const double a0 = re[0], a1 = re[1], a2 = re[2], a3 = re[3], a4 = re[4];
   const double b0 = im[0], b1 = im[1], b2 = im[2], b3 = im[3], b4 = im[4];
@@ -15,18 +17,28 @@ void radix5Block(double re[5], double im[5]) {
   re[0] = sumRe + a0;
   im[0] = sumIm + b0;
 
-  const double u = -((e32 + e14) * kernel.r5Sin1);
-  const double v = u + e32 * kernel.r5SinSum;
-  const double y = u - e14 * kernel.r5SinDiff;
-  const double w = (d32 + d14) * kernel.r5Sin1;
-  const double g = w - d32 * kernel.r5SinSum;
-  const double z = d14 * kernel.r5SinDiff + w;
+  double v, y, g, z, q, qIm;
+  if (kernel.form == KernelForm::direct) {
+    v = e14 * kernel.r5SinOne - e32 * kernel.r5SinTwo;
+    y = e32 * kernel.r5SinOne + e14 * kernel.r5SinTwo;
+    g = d32 * kernel.r5SinTwo - d14 * kernel.r5SinOne;
+    z = -(d32 * kernel.r5SinOne + d14 * kernel.r5SinTwo);
+    q = sumRe * kernel.r5CosMeanDirect + a0;
+    qIm = sumIm * kernel.r5CosMeanDirect + b0;
+  } else {
+    const double u = -((e32 + e14) * kernel.r5Sin1);
+    v = u + e32 * kernel.r5SinSum;
+    y = u - e14 * kernel.r5SinDiff;
+    const double w = (d32 + d14) * kernel.r5Sin1;
+    g = w - d32 * kernel.r5SinSum;
+    z = d14 * kernel.r5SinDiff + w;
+    q = sumRe * kernel.r5CosMean + re[0];
+    qIm = sumIm * kernel.r5CosMean + im[0];
+  }
 
   const double p = (s14 - s23) * kernel.r5CosHalfDiff;
-  const double q = sumRe * kernel.r5CosMean + re[0];
   const double r1 = p + q, r2 = q - p;
   const double pIm = (t14 - t23) * kernel.r5CosHalfDiff;
-  const double qIm = sumIm * kernel.r5CosMean + im[0];
   const double r1Im = pIm + qIm, r2Im = qIm - pIm;
 
   re[1] = r1 + v;

@@ -35,7 +35,8 @@ void radix2Butterfly() {
   workIm[0] = t;
 }
 
-// Outputs 1 and 2 share mr = sr * r3Cos + X[0], which equals zr0 - sr/2.
+// Outputs 1 and 2 share mr, zr0 - sr/2: in the classic form (KernelForm) sr * r3Cos + X[0], in
+// the direct form sr * r3CosDirect + zr0.
 void radix3Butterfly() {
   const double zr0 = workRe[0], zr1 = workRe[1], zr2 = workRe[2];
   const double zi0 = workIm[0], zi1 = workIm[1], zi2 = workIm[2];
@@ -43,10 +44,11 @@ void radix3Butterfly() {
   const double t2 = (zr2 - zr1) * kernel.r3Sin;
   const double sr = zr1 + zr2;
   workRe[0] = sr + zr0;
-  const double mr = sr * kernel.r3Cos + workRe[0];
   const double si = zi1 + zi2;
   workIm[0] = si + zi0;
-  const double mi = si * kernel.r3Cos + workIm[0];
+  const bool direct = kernel.form == KernelForm::direct;
+  const double mr = direct ? sr * kernel.r3CosDirect + zr0 : sr * kernel.r3Cos + workRe[0];
+  const double mi = direct ? si * kernel.r3CosDirect + zi0 : si * kernel.r3Cos + workIm[0];
   workRe[1] = mr + t1;
   workIm[1] = mi + t2;
   workRe[2] = mr - t1;
