@@ -54,10 +54,25 @@ using kavotrem::bench::parseNumber;
 using kavotrem::bench::SplitArrays;
 using kavotrem::bench::utcNow;
 
-enum Library { planSplit, planInterleaved, fftwSplit, fftwInterleaved, kissFft, libraryCount };
+// The plan at its default accuracy (high), and at the classic one.
+enum Library {
+  planSplit,
+  planInterleaved,
+  planSplitClassic,
+  planInterleavedClassic,
+  fftwSplit,
+  fftwInterleaved,
+  kissFft,
+  libraryCount
+};
 
-constexpr const char* libraryNames[libraryCount] = {"plan_split", "plan_interleaved", "fftw_split",
-                                                    "fftw_interleaved", "kissfft"};
+constexpr const char* libraryNames[libraryCount] = {"plan_split",
+                                                    "plan_interleaved",
+                                                    "plan_split_classic",
+                                                    "plan_interleaved_classic",
+                                                    "fftw_split",
+                                                    "fftw_interleaved",
+                                                    "kissfft"};
 
 constexpr bool isBuilt(Library library) {
   switch (library) {
@@ -80,7 +95,8 @@ constexpr bool isBuilt(Library library) {
 }
 
 // The ratios of times per transform that the sweep reports: below 1 the plan is faster in the
-// first three, above 1 in the last. label: the console's column heading.
+// first three, above 1 in the fourth; the last two, high accuracy's time over classic's.
+// label: the console's column heading.
 struct Ratio {
   Library numerator, denominator;
   const char* label;
@@ -90,6 +106,8 @@ constexpr Ratio ratios[] = {
     {planInterleaved, fftwInterleaved, "il/fftw_il"},
     {planSplit, fftwSplit, "split/fftw_split"},
     {kissFft, planInterleaved, "kissfft/il"},
+    {planSplit, planSplitClassic, "split/classic"},
+    {planInterleaved, planInterleavedClassic, "il/classic"},
 };
 
 std::string ratioName(const Ratio& ratio) {
@@ -115,6 +133,7 @@ inline void keepOutput(const void* output) {
 struct LengthCase {
   int n;
   kavotrem::FftPlan plan;
+  kavotrem::FftPlan classicPlan;
   SplitArrays split;
   InterleavedArrays interleaved;
 #ifdef KAVOTREM_BENCH_FFTW
@@ -128,6 +147,7 @@ struct LengthCase {
   explicit LengthCase(int length)
       : n(length),
         plan(length),
+        classicPlan(length, kavotrem::Accuracy::classic),
         split(length),
         interleaved(length)
 #ifdef KAVOTREM_BENCH_FFTW
@@ -150,6 +170,15 @@ struct LengthCase {
         return;
       case planInterleaved:
         plan.forward(interleaved.in.data(), interleaved.out.data());
+        keepOutput(interleaved.out.data());
+        return;
+      case planSplitClassic:
+        classicPlan.forward(split.inRe.data(), split.inIm.data(), split.outRe.data(),
+                            split.outIm.data());
+        keepOutput(split.outRe.data());
+        return;
+      case planInterleavedClassic:
+        classicPlan.forward(interleaved.in.data(), interleaved.out.data());
         keepOutput(interleaved.out.data());
         return;
 #ifdef KAVOTREM_BENCH_FFTW
@@ -177,6 +206,7 @@ struct LengthCase {
   std::complex<double> output(Library library, int k) const {
     switch (library) {
       case planInterleaved:
+      case planInterleavedClassic:
         return interleaved.out[k];
 #ifdef KAVOTREM_BENCH_FFTW
       case fftwSplit:

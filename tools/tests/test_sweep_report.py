@@ -159,14 +159,18 @@ class Sweep(InTemporaryDirectory):
         self.assertEqual(document["context"]["lengths_from"], "list")
         self.assertEqual(document["context"]["rounds"], 1)
         libraries = document["libraries"]
-        self.assertEqual(libraries[:2], ["plan_split", "plan_interleaved"])
+        self.assertEqual(libraries[:4], ["plan_split", "plan_interleaved", "plan_split_classic",
+                                         "plan_interleaved_classic"])
+        self.assertIn("plan_split/plan_split_classic", document["ratios"])
+        self.assertIn("plan_interleaved/plan_interleaved_classic", document["ratios"])
         self.assertEqual([row["n"] for row in document["lengths"]], [64, 77])  # sorted
         self.assertEqual([(row["factors"], row["class"], row["group"])
                           for row in document["lengths"]],
                          [("2^6", "2-3-5", "2-3-5 without 3"),
                           ("7*11", "other", "other, largest prime 11-13")])
         for row in document["lengths"]:
-            self.assertTrue(row["schedule"].startswith(f"{row['n']} points, high accuracy, radices"), row)
+            self.assertTrue(
+                row["schedule"].startswith(f"{row['n']} points, high accuracy, radices"), row)
             self.assertEqual(sorted(row["median_us"]), sorted(libraries))
             self.assertEqual(sorted(row["ratios"]), sorted(document["ratios"]))
             for value in list(row["median_us"].values()) + list(row["ratios"].values()):
