@@ -3,6 +3,7 @@
 
   python_benchmark.py --out plots/ [--module-dir build/python] [--repetitions 5]
                       [--min-time 0.2] [--rows 1000] [--lengths 128 1000 ...]
+  python_benchmark.py --out plots/ --from-json plots/python_benchmark.json
 
 For every length: one signal per call, and a batch of --rows signals per call (rows of a 2-D
 array, transformed along the last axis) on one thread and on every core the process may run on
@@ -12,12 +13,14 @@ call, divided by the signals in it; a repetition repeats the call for at least -
 seconds. Then the accuracy of one signal per length: the rms relative error
 sqrt(sum |y - ref|^2 / sum |ref|^2) of kavotrem.fft at both accuracies and of numpy.fft.fft
 against a direct DFT in long double (x86-64: 64-bit significand; its twiddles are cosl and sinl
-of exact index products mod N; seconds at N = 10000), and of kavotrem.fft against numpy.fft.fft.
+of exact index products mod N; its cost grows as N squared), and of kavotrem.fft against
+numpy.fft.fft.
 
 Writes to --out python_benchmark.json (the run: the machine, the versions, the compiler of the
 module, the figures), python_benchmark.md (from the JSON: time per transform, MFLOPS =
 5 N log2(N) / time [us], the errors) and python_benchmark.png (MFLOPS against N, captioned with
-the machine, compiler and date), and prints the table.
+the machine, compiler and date), and prints the table. With --from-json, measures nothing and
+writes the table and plot of a run's JSON again.
 
 Runs on /usr/bin/python3 when the interpreter it was started with has no numpy or scipy.
 """
@@ -45,6 +48,8 @@ except ImportError:
     raise
 
 SOURCE_DIR = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import plot_results  # noqa: E402  (the JSON's loader and caption, shared with readme_tables.py)
 
 # The benchmark program's menu lengths, then lengths of odd prime factors.
 LENGTHS = [128, 256, 512, 1024, 2048, 4096, 8192, 100, 200, 500, 1000, 2000, 5000, 10000,
@@ -223,35 +228,8 @@ def run_document(context, results, errors):
                                "'kavotrem high / numpy' is kavotrem.fft against numpy.fft.fft"}
 
 
-def load_document(path):
-    """A run's JSON with integer lengths again."""
-    document = json.loads(Path(path).read_text())
-    for key in ("microseconds_per_transform", "rms_relative_error"):
-        document[key] = {title: {int(n): value for n, value in values.items()}
-                         for title, values in document.get(key, {}).items()}
-    return document
-
-
 def mflops(n, microseconds):
     return 5 * n * math.log2(n) / microseconds
-
-
-def caption(context):
-    """Two lines: the machine and date; the versions, the compiler and the instruction set."""
-    date = str(context.get("date", "date not recorded")).replace("T", " ")
-    cores = context.get("usable_cpus")
-    machine = ", ".join(part for part in [
-        context.get("cpu_model"), f"{context['num_cpus']} CPUs" if "num_cpus" in context else "",
-        f"{cores} usable" if cores is not None and cores != context.get("num_cpus") else "",
-        f"host {context['host_name']}" if context.get("host_name") else ""] if part)
-    build = (f"kavotrem {context.get('kavotrem', '?')} built by "
-             f"{context.get('compiler', 'an unrecorded compiler')}"
-             + ("" if context.get("compiler_source") == "kavotrem.compiler" else
-                " (the interpreter's: the module names none)")
-             + f", running at {context.get('instruction_set', '?')}; Python "
-               f"{context.get('python', '?')}, numpy {context.get('numpy', '?')}, scipy "
-               f"{context.get('scipy', '?')}")
-    return [f"Machine: {machine or 'not recorded'}; {date}", f"Build: {build}"]
 
 
 def in_table_order(lengths):
@@ -284,7 +262,7 @@ def table(document):
             cells = [f"{errors[t][n]:.1e}" if n in errors[t] else "-" for t in titles]
             lines.append(f"| {n} | " + " | ".join(cells) + " |")
     lines += [""] + [line + ("  " if i == 0 else "") for i, line in
-                     enumerate(caption(context))]
+                     enumerate(plot_results.python_run_caption(context))]
     return "\n".join(lines) + "\n"
 
 
@@ -317,7 +295,7 @@ def plot(document, output):
     results = document["microseconds_per_transform"]
     is_power_of_two = lambda n: n & (n - 1) == 0
     title = double_quoted(["Python: MFLOPS = 5 N log2(N) / time per transform [us]",
-                           *caption(document["context"])])
+                           *plot_results.python_run_caption(document["context"])])
     lines = [
         "set terminal pngcairo size 1200,1050 font ',10'", f"set output {quote(output)}",
         f"set multiplot layout 2,2 title {title} noenhanced",
@@ -361,11 +339,16 @@ def parse_arguments(argv):
     parser.add_argument("--min-time", type=float, default=0.2, help="seconds per repetition")
     parser.add_argument("--rows", type=int, default=1000, help="signals in a batch")
     parser.add_argument("--lengths", type=int, nargs="+", default=LENGTHS)
+    parser.add_argument("--from-json", type=Path, metavar="JSON",
+                        help="measure nothing: write the table and plot of this run's JSON "
+                             "(a python_benchmark.json) to --out")
     return parser.parse_args(argv)
 
 
 def main(argv=None):
     arguments = parse_arguments(argv)
+    if arguments.from_json is not None:
+        return write_reports(arguments.from_json, arguments.out)
     sys.path.insert(0, str(arguments.module_dir))
     try:
         import kavotrem
@@ -386,16 +369,26 @@ def main(argv=None):
         errors = measure_errors(arguments.lengths)
         json_path = arguments.out / "python_benchmark.json"
         json_path.write_text(json.dumps(run_document(context, results, errors), indent=1) + "\n")
-        document = load_document(json_path)
-        text = table(document)
-        (arguments.out / "python_benchmark.md").write_text(text)
-        plot(document, arguments.out / "python_benchmark.png")
     except PlotError as error:
         print(f"python_benchmark: {error}", file=sys.stderr)
         return 1
+    return write_reports(json_path, arguments.out)
+
+
+def write_reports(json_path, out):
+    """The table and the plot of a run's JSON, into the folder out; prints the table."""
+    try:
+        document = plot_results.load_python_run(json_path)
+        out.mkdir(parents=True, exist_ok=True)
+        text = table(document)
+        (out / "python_benchmark.md").write_text(text)
+        plot(document, out / "python_benchmark.png")
+    except (PlotError, plot_results.PlotError) as error:
+        print(f"python_benchmark: {error}", file=sys.stderr)
+        return 1
     print(text)
-    print(f"wrote {json_path}, {arguments.out / 'python_benchmark.md'} and "
-          f"{arguments.out / 'python_benchmark.png'}", file=sys.stderr)
+    print(f"wrote {out / 'python_benchmark.md'} and {out / 'python_benchmark.png'} from "
+          f"{json_path}", file=sys.stderr)
     return 0
 
 
