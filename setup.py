@@ -43,6 +43,10 @@ class CMakeBuild(build_ext):
             pass  # CMake looks for pybind11-dev's own package files
         configure += shlex.split(os.environ.get("CMAKE_ARGS", ""))
         jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", str(os.cpu_count() or 1))
+        # pip shows this and CMake's output only with -v (or when the build fails); without it
+        # the build runs silently for a while.
+        print(f"setup.py: building the kavotrem module with CMake in {build_dir} "
+              f"({jobs} jobs; the compiler's output follows)", flush=True)
         subprocess.run(configure, check=True)
         subprocess.run(["cmake", "--build", str(build_dir), "--target", "kavotrem_python",
                         "-j", jobs], check=True)

@@ -445,6 +445,16 @@ The arguments are those of fft. norm : None or "backward" (times 1.0 / n), "orth
 the forward transform with real and imaginary parts exchanged on input and output; the factor
 multiplies each real and imaginary part once, after it.)";
 
+const char* builtBy() {
+#if defined(__clang__)
+  return "Clang " __clang_version__;
+#elif defined(__GNUC__)
+  return "GCC " __VERSION__;
+#else
+  return "an unknown compiler";
+#endif
+}
+
 }  // namespace
 
 PYBIND11_MODULE(kavotrem, module) {
@@ -453,6 +463,8 @@ PYBIND11_MODULE(kavotrem, module) {
       "workers, for lengths 1..32767 whose prime factors are all at most 37, with the same bits "
       "as the C++ engine.";
   module.attr("__version__") = KAVOTREM_VERSION;
+  // What built the module, which may differ from what built the interpreter (sys.version).
+  module.attr("compiler") = builtBy();
   // The docstrings give numpy's signatures; pybind11's would show every argument as a handle.
   py::options options;
   options.disable_function_signatures();

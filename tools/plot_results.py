@@ -156,6 +156,34 @@ def machine_and_date(context):
     return f"Machine: {machine or 'not recorded'}; {date}"
 
 
+def load_python_run(path):
+    """The JSON of tools/python_benchmark.py, with integer lengths again (JSON keys are text)."""
+    try:
+        document = json.loads(Path(path).read_text())
+        for key in ("microseconds_per_transform", "rms_relative_error"):
+            document[key] = {title: {int(n): value for n, value in values.items()}
+                             for title, values in document[key].items()}
+        document.setdefault("context", {})
+    except (OSError, ValueError, KeyError, TypeError, AttributeError) as error:
+        raise PlotError(f"{path}: not a Python benchmark JSON file ({error})") from error
+    return document
+
+
+def python_run_caption(context):
+    """Caption lines of a Python benchmark run: machine and date; the module's version,
+    compiler and instruction set, the interpreter's and libraries' versions, the cores used."""
+    build = (f"kavotrem {context.get('kavotrem', '(version not recorded)')} built by "
+             f"{context.get('compiler', 'an unrecorded compiler')}")
+    if context.get("compiler_source", "kavotrem.compiler") != "kavotrem.compiler":
+        build += " (the interpreter's: the module names none)"
+    build += (f", running at {context.get('instruction_set', '(not recorded)')}; Python "
+              f"{context.get('python', '?')}, numpy {context.get('numpy', '?')}, scipy "
+              f"{context.get('scipy', '?')}")
+    if "usable_cpus" in context:
+        build += f"; {context['usable_cpus']} of {context.get('num_cpus', '?')} CPUs usable"
+    return [machine_and_date(context), f"Build: {build}"]
+
+
 def report_caption(context):
     """Caption lines of a command-line report: machine and date, compiler and version."""
     if context is None:

@@ -3,19 +3,33 @@
 
   python_benchmark.py --out plots/ [--module-dir build/python] [--repetitions 5]
                       [--min-time 0.2] [--rows 1000] [--lengths 128 1000 ...]
+  python_benchmark.py --out plots/ --from-json plots/python_benchmark.json
 
 For every length: one signal per call, and a batch of --rows signals per call (rows of a 2-D
-array, transformed along the last axis) on one thread and on every core (workers=-1; numpy.fft
-has one thread only). Each figure is the median over the repetitions of the time per call,
-divided by the signals in it; a repetition repeats the call for at least --min-time seconds.
-Writes python_benchmark.md (time per transform and MFLOPS = 5 N log2(N) / time [us]) and
-python_benchmark.png (MFLOPS against N) to --out, and prints the table.
+array, transformed along the last axis) on one thread and on every core the process may run on
+(workers=that count; numpy.fft has one thread only; no such columns when it may run on one core
+alone, as under taskset -c N). Each figure is the median over the repetitions of the time per
+call, divided by the signals in it; a repetition repeats the call for at least --min-time
+seconds. Then the accuracy of one signal per length: the rms relative error
+sqrt(sum |y - ref|^2 / sum |ref|^2) of kavotrem.fft at both accuracies and of numpy.fft.fft
+against a direct DFT in long double (x86-64: 64-bit significand; its twiddles are cosl and sinl
+of exact index products mod N; its cost grows as N squared), and of kavotrem.fft against
+numpy.fft.fft.
+
+Writes to --out python_benchmark.json (the run: the machine, the versions, the compiler of the
+module, the figures), python_benchmark.md (from the JSON: time per transform, MFLOPS =
+5 N log2(N) / time [us], the errors) and python_benchmark.png (MFLOPS against N, captioned with
+the machine, compiler and date), and prints the table. With --from-json, measures nothing and
+writes the table and plot of a run's JSON again.
 
 Runs on /usr/bin/python3 when the interpreter it was started with has no numpy or scipy.
 """
 
 import argparse
+import datetime
+import json
 import math
+import platform
 import os
 import shutil
 import statistics
@@ -34,6 +48,8 @@ except ImportError:
     raise
 
 SOURCE_DIR = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import plot_results  # noqa: E402  (the JSON's loader and caption, shared with readme_tables.py)
 
 # The benchmark program's menu lengths, then lengths of odd prime factors.
 LENGTHS = [128, 256, 512, 1024, 2048, 4096, 8192, 100, 200, 500, 1000, 2000, 5000, 10000,
@@ -44,20 +60,45 @@ NOTE = ("OPENBLAS_* and OMP_* variables change none of these figures: numpy.fft 
         "kavotrem runs its own threads for workers; none of them calls BLAS or OpenMP.")
 
 
+# Errors against the long double DFT, and between the two libraries: title -> two transforms.
+ERROR_COLUMNS = ["kavotrem high", "kavotrem classic", "numpy", "kavotrem high / numpy"]
+
+
+def usable_cores():
+    """The cores this process may run on (one under taskset -c N)."""
+    try:
+        return len(os.sched_getaffinity(0))
+    except AttributeError:
+        return os.cpu_count() or 1
+
+
 def columns(all_cores):
-    """[(title, batch, gnuplot linetype, transform)] in table order; transform(x) transforms x
-    along its last axis. A library keeps its colour; its all-core runs have one of their own."""
+    """[(title, batch, transform)] in table order; transform(x) transforms x along its last
+    axis. The all-core columns are left out when there is one core."""
     import kavotrem
+    threaded = [
+        (f"kavotrem batch {all_cores} threads", True,
+         lambda x: kavotrem.fft(x, workers=all_cores)),
+        (f"scipy batch {all_cores} threads", True, lambda x: scipy.fft.fft(x, workers=all_cores)),
+    ] if all_cores > 1 else []
     return [
-        ("kavotrem", False, 1, lambda x: kavotrem.fft(x)),
-        ("numpy", False, 2, lambda x: np.fft.fft(x)),
-        ("scipy", False, 3, lambda x: scipy.fft.fft(x)),
-        ("kavotrem batch", True, 1, lambda x: kavotrem.fft(x)),
-        (f"kavotrem batch {all_cores} threads", True, 7, lambda x: kavotrem.fft(x, workers=-1)),
-        ("numpy batch", True, 2, lambda x: np.fft.fft(x)),
-        ("scipy batch", True, 3, lambda x: scipy.fft.fft(x)),
-        (f"scipy batch {all_cores} threads", True, 6, lambda x: scipy.fft.fft(x, workers=-1)),
+        ("kavotrem", False, lambda x: kavotrem.fft(x)),
+        ("numpy", False, lambda x: np.fft.fft(x)),
+        ("scipy", False, lambda x: scipy.fft.fft(x)),
+        ("kavotrem batch", True, lambda x: kavotrem.fft(x)),
+        *threaded[:1],
+        ("numpy batch", True, lambda x: np.fft.fft(x)),
+        ("scipy batch", True, lambda x: scipy.fft.fft(x)),
+        *threaded[1:],
     ]
+
+
+def linetype(title):
+    """A library keeps its gnuplot colour; its all-core runs have one of their own."""
+    library = title.split()[0]
+    if "threads" in title:
+        return {"kavotrem": 7, "scipy": 6}.get(library, 8)
+    return {"kavotrem": 1, "numpy": 2, "scipy": 3}.get(library, 4)
 
 
 def seconds_per_call(transform, x, repetitions, min_time):
@@ -83,11 +124,11 @@ def seconds_per_call(transform, x, repetitions, min_time):
 def measure(lengths, rows, repetitions, min_time, all_cores):
     """{title: {n: microseconds per transform}}"""
     rng = np.random.default_rng(1)
-    results = {title: {} for title, _, _, _ in columns(all_cores)}
+    results = {title: {} for title, _, _ in columns(all_cores)}
     for n in lengths:
         batch = rng.standard_normal((rows, n)) + 1j * rng.standard_normal((rows, n))
         single = np.ascontiguousarray(batch[0])
-        for title, is_batch, _, transform in columns(all_cores):
+        for title, is_batch, transform in columns(all_cores):
             x = batch if is_batch else single
             seconds = seconds_per_call(transform, x, repetitions, min_time)
             results[title][n] = seconds * 1e6 / (rows if is_batch else 1)
@@ -95,19 +136,134 @@ def measure(lengths, rows, repetitions, min_time, all_cores):
     return results
 
 
+# pi to more digits than a long double holds; numpy parses the string at full precision.
+PI = np.longdouble("3.14159265358979323846264338327950288")
+
+
+def reference_dft(x):
+    """The forward DFT of the complex128 vector x, in long double: each output a direct sum
+    (numpy's pairwise sum) of x[m] * exp(-2 pi i (m k mod N) / N), with the index product
+    exact in integers, so that every twiddle is one of N, each from cosl and sinl."""
+    n = len(x)
+    index = np.arange(n, dtype=np.int64)
+    angle = 2 * PI * np.arange(n, dtype=np.longdouble) / n
+    cosine, sine = np.cos(angle), np.sin(angle)
+    real, imag = x.real.astype(np.longdouble), x.imag.astype(np.longdouble)
+    out = np.empty(n, dtype=np.clongdouble)
+    chunk = max(1, (1 << 21) // n)  # outputs per pass: tens of MB of twiddles at a time
+    for first in range(0, n, chunk):
+        products = (index[first:first + chunk, None] * index[None, :]) % n
+        c, s = cosine[products], sine[products]
+        out.real[first:first + chunk] = (real * c + imag * s).sum(axis=1)
+        out.imag[first:first + chunk] = (imag * c - real * s).sum(axis=1)
+    return out
+
+
+def rms_relative_error(y, reference):
+    difference = y.astype(reference.dtype) - reference
+    return float(np.sqrt(np.sum(np.abs(difference) ** 2) / np.sum(np.abs(reference) ** 2)))
+
+
+def measure_errors(lengths):
+    """{column of ERROR_COLUMNS: {n: rms relative error}} of one seeded signal per length."""
+    import kavotrem
+    rng = np.random.default_rng(2)
+    errors = {title: {} for title in ERROR_COLUMNS}
+    for n in lengths:
+        x = rng.standard_normal(n) + 1j * rng.standard_normal(n)
+        reference = reference_dft(x)
+        high, numpy_result = kavotrem.fft(x), np.fft.fft(x)
+        errors["kavotrem high"][n] = rms_relative_error(high, reference)
+        errors["kavotrem classic"][n] = rms_relative_error(kavotrem.fft(x, accuracy="classic"),
+                                                           reference)
+        errors["numpy"][n] = rms_relative_error(numpy_result, reference)
+        errors["kavotrem high / numpy"][n] = rms_relative_error(high, numpy_result)
+        print(f"N = {n}: errors done", file=sys.stderr)
+    return errors
+
+
+def cpu_model():
+    try:
+        for line in Path("/proc/cpuinfo").read_text().splitlines():
+            if line.startswith("model name"):
+                return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return platform.processor() or "not recorded"
+
+
+def run_context(kavotrem, arguments, all_cores):
+    """The machine, the versions and the build, for the JSON and every caption."""
+    if hasattr(kavotrem, "compiler"):
+        compiler, compiler_source = kavotrem.compiler, "kavotrem.compiler"
+    else:  # an older module: the interpreter's compiler is the nearest guess
+        compiler, compiler_source = platform.python_compiler(), "platform.python_compiler()"
+    return {
+        "date": datetime.datetime.now(datetime.timezone.utc).isoformat(timespec="seconds"),
+        "host_name": platform.node(),
+        "cpu_model": cpu_model(),
+        "num_cpus": os.cpu_count() or 1,
+        "usable_cpus": all_cores,
+        "python": sys.version.split()[0],
+        "numpy": np.__version__,
+        "scipy": scipy.__version__,
+        "kavotrem": kavotrem.__version__,
+        "compiler": compiler,
+        "compiler_source": compiler_source,
+        "instruction_set": kavotrem.instruction_set(),
+        "rows": arguments.rows,
+        "repetitions": arguments.repetitions,
+        "min_time_s": arguments.min_time,
+    }
+
+
+def run_document(context, results, errors):
+    """The JSON of a run; lengths as strings, as JSON keys must be."""
+    def by_length(columns_):
+        return {title: {str(n): value for n, value in sorted(values.items())}
+                for title, values in columns_.items()}
+    return {"context": context, "microseconds_per_transform": by_length(results),
+            "rms_relative_error": by_length(errors),
+            "error_reference": "direct DFT in long double, input exact in it; the column "
+                               "'kavotrem high / numpy' is kavotrem.fft against numpy.fft.fft"}
+
+
 def mflops(n, microseconds):
     return 5 * n * math.log2(n) / microseconds
 
 
-def table(results, lengths, rows):
+def in_table_order(lengths):
+    return sorted(lengths, key=lambda n: (n & (n - 1) != 0, n))  # powers of two first
+
+
+def table(document):
+    """The Markdown of a run's JSON."""
+    results, errors = document["microseconds_per_transform"], document["rms_relative_error"]
+    context = document["context"]
     titles = list(results)
-    lines = [f"Time per transform [us] (MFLOPS = 5 N log2(N) / time [us]); a batch is {rows} "
-             "signals in one call", "",
+    lengths = in_table_order({n for values in results.values() for n in values})
+    lines = [f"Time per transform [us] (MFLOPS = 5 N log2(N) / time [us]); a batch is "
+             f"{context.get('rows', '?')} signals in one call; median of "
+             f"{context.get('repetitions', '?')} repetitions", "",
              "| N | " + " | ".join(titles) + " |", "|---:|" + "---:|" * len(titles)]
-    for n in sorted(lengths, key=lambda n: (n & (n - 1) != 0, n)):  # powers of two first
-        cells = [f"{results[t][n]:.3g} ({mflops(n, results[t][n]):.0f})" for t in titles]
+    for n in lengths:
+        cells = [f"{results[t][n]:.3g} ({mflops(n, results[t][n]):.0f})" if n in results[t]
+                 else "-" for t in titles]
         lines.append(f"| {n} | " + " | ".join(cells) + " |")
-    return "\n".join(lines + ["", NOTE]) + "\n"
+    lines += ["", NOTE]
+    if errors:
+        titles = list(errors)
+        lines += ["", "rms relative error of one signal per length, sqrt(sum |y - ref|^2 / "
+                  "sum |ref|^2): ref is a direct DFT in long double, except in the column "
+                  "kavotrem high / numpy, where kavotrem.fft's result is y and numpy.fft.fft's "
+                  "is ref", "",
+                  "| N | " + " | ".join(titles) + " |", "|---:|" + "---:|" * len(titles)]
+        for n in in_table_order({n for values in errors.values() for n in values}):
+            cells = [f"{errors[t][n]:.1e}" if n in errors[t] else "-" for t in titles]
+            lines.append(f"| {n} | " + " | ".join(cells) + " |")
+    lines += [""] + [line + ("  " if i == 0 else "") for i, line in
+                     enumerate(plot_results.python_run_caption(context))]
+    return "\n".join(lines) + "\n"
 
 
 class PlotError(Exception):
@@ -126,14 +282,23 @@ def quote(text):
     return "'" + str(text).replace("'", "''") + "'"
 
 
-def plot(results, all_cores, output):
-    """Four panels of MFLOPS against N: one signal or a batch per call, powers of two or not.
-    The data go inline, as datablocks, so that no files are left over."""
+def double_quoted(lines):
+    """A gnuplot double-quoted string of the lines, one below the other."""
+    return '"' + "\\n".join(line.replace("\\", "\\\\").replace('"', '\\"')
+                          for line in lines) + '"'
+
+
+def plot(document, output):
+    """Four panels of MFLOPS against N: one signal or a batch per call, powers of two or not,
+    under a title that carries the run's caption. The data go inline, as datablocks, so that no
+    files are left over."""
+    results = document["microseconds_per_transform"]
     is_power_of_two = lambda n: n & (n - 1) == 0
-    linetypes = {title: linetype for title, _, linetype, _ in columns(all_cores)}
+    title = double_quoted(["Python: MFLOPS = 5 N log2(N) / time per transform [us]",
+                           *plot_results.python_run_caption(document["context"])])
     lines = [
-        "set terminal pngcairo size 1200,1000 font ',10'", f"set output {quote(output)}",
-        "set multiplot layout 2,2 title 'Python: MFLOPS = 5 N log2(N) / time per transform [us]'",
+        "set terminal pngcairo size 1200,1050 font ',10'", f"set output {quote(output)}",
+        f"set multiplot layout 2,2 title {title} noenhanced",
         "set grid", "set key below", "set xlabel 'N'", "set ylabel 'MFLOPS'", "set yrange [0:*]",
     ]
     blocks = 0
@@ -152,8 +317,8 @@ def plot(results, all_cores, output):
                     continue
                 blocks += 1
                 lines += [f"$data{blocks} << EOD", *(f"{n} {v!r}" for n, v in points), "EOD"]
-                curves.append(f"$data{blocks} using 1:2 with {style} lt {linetypes[title]}"
-                              f" pt {(7, 5, 9, 11, 13)[(linetypes[title] - 1) % 5]}"
+                curves.append(f"$data{blocks} using 1:2 with {style} lt {linetype(title)}"
+                              f" pt {(7, 5, 9, 11, 13)[(linetype(title) - 1) % 5]}"
                               f" title {quote(title)} noenhanced")
             lines.append("plot " + ", ".join(curves) if curves else "plot NaN notitle")
     script = "\n".join(lines + ["unset multiplot", "unset output", ""])
@@ -174,11 +339,16 @@ def parse_arguments(argv):
     parser.add_argument("--min-time", type=float, default=0.2, help="seconds per repetition")
     parser.add_argument("--rows", type=int, default=1000, help="signals in a batch")
     parser.add_argument("--lengths", type=int, nargs="+", default=LENGTHS)
+    parser.add_argument("--from-json", type=Path, metavar="JSON",
+                        help="measure nothing: write the table and plot of this run's JSON "
+                             "(a python_benchmark.json) to --out")
     return parser.parse_args(argv)
 
 
 def main(argv=None):
     arguments = parse_arguments(argv)
+    if arguments.from_json is not None:
+        return write_reports(arguments.from_json, arguments.out)
     sys.path.insert(0, str(arguments.module_dir))
     try:
         import kavotrem
@@ -189,21 +359,36 @@ def main(argv=None):
     try:
         find_gnuplot()  # before a run that would be wasted
         arguments.out.mkdir(parents=True, exist_ok=True)
-        all_cores = os.cpu_count() or 1
+        all_cores = usable_cores()
+        context = run_context(kavotrem, arguments, all_cores)
         print(f"kavotrem {kavotrem.__version__} from {kavotrem.__file__}; numpy {np.__version__}, "
               f"scipy {scipy.__version__}, Python {sys.version.split()[0]}, {all_cores} cores",
               file=sys.stderr)
         results = measure(arguments.lengths, arguments.rows, arguments.repetitions,
                           arguments.min_time, all_cores)
-        text = table(results, arguments.lengths, arguments.rows)
-        (arguments.out / "python_benchmark.md").write_text(text)
-        plot(results, all_cores, arguments.out / "python_benchmark.png")
+        errors = measure_errors(arguments.lengths)
+        json_path = arguments.out / "python_benchmark.json"
+        json_path.write_text(json.dumps(run_document(context, results, errors), indent=1) + "\n")
     except PlotError as error:
         print(f"python_benchmark: {error}", file=sys.stderr)
         return 1
+    return write_reports(json_path, arguments.out)
+
+
+def write_reports(json_path, out):
+    """The table and the plot of a run's JSON, into the folder out; prints the table."""
+    try:
+        document = plot_results.load_python_run(json_path)
+        out.mkdir(parents=True, exist_ok=True)
+        text = table(document)
+        (out / "python_benchmark.md").write_text(text)
+        plot(document, out / "python_benchmark.png")
+    except (PlotError, plot_results.PlotError) as error:
+        print(f"python_benchmark: {error}", file=sys.stderr)
+        return 1
     print(text)
-    print(f"wrote {arguments.out / 'python_benchmark.md'} and "
-          f"{arguments.out / 'python_benchmark.png'}", file=sys.stderr)
+    print(f"wrote {out / 'python_benchmark.md'} and {out / 'python_benchmark.png'} from "
+          f"{json_path}", file=sys.stderr)
     return 0
 
 

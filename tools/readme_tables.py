@@ -11,8 +11,8 @@ A generated region is the text between the two lines
   <!-- end of generated: NAME -->
 
 and NAME picks what goes there (GENERATORS below): the headline table of speed and accuracy
-against FFTW, the comparison benchmark's whole run, the Python benchmark's table, the sweep's
-summary or the accuracy report's summary. Everything outside the regions is left as it is, so prose may sit around a table, but
+against FFTW, the same against numpy from the Python benchmark, the comparison benchmark's whole
+run, the Python benchmark's table, the sweep's summary or the accuracy report's summary. Everything outside the regions is left as it is, so prose may sit around a table, but
 no figure in a region is typed by hand: run this after committing a new run's files.
 DIR (default: the source tree this script is in) holds README.md, docs/ and docs/figures/.
 """
@@ -108,6 +108,40 @@ def headline(figures):
               f"{low:.1e} to {high:.1e} for kavotrem and {fftw_low:.1e} to {fftw_high:.1e} for "
               "FFTW.", "", f"{caption[0]}.  ", f"{caption[1]}."]
     return lines
+
+
+def python_figure(run, key, column, n):
+    value = run[key].get(column, {}).get(n)
+    if value is None:
+        raise TableError(f"docs/figures/python_benchmark.json has no {key} of '{column}' at {n}")
+    return value
+
+
+def headline_numpy(figures):
+    """The headline's lengths from the Python benchmark: kavotrem.fft beside numpy.fft.fft, one
+    signal per call, in time and in rms error against the long double DFT."""
+    path = figures / "python_benchmark.json"
+    try:
+        run = plot_results.load_python_run(path)
+    except plot_results.PlotError as error:
+        raise TableError(str(error)) from error
+    lines = ["| N | kavotrem.fft [µs] | numpy.fft.fft [µs] | kavotrem / numpy | kavotrem rms "
+             "error | classic rms error | numpy rms error |",
+             "|---:|---:|---:|---:|---:|---:|---:|"]
+    for n in HEADLINE_LENGTHS:
+        ours, theirs = (python_figure(run, "microseconds_per_transform", column, n)
+                        for column in ("kavotrem", "numpy"))
+        errors = [python_figure(run, "rms_relative_error", column, n)
+                  for column in ("kavotrem high", "kavotrem classic", "numpy")]
+        lines.append(f"| {n} | {ours:.3g} | {theirs:.3g} | {ours / theirs:.2f} | "
+                     + " | ".join(f"{e:.1e}" for e in errors) + " |")
+    lines += ["", "From Python, one signal per call (call overhead included): `kavotrem.fft` at "
+              "its default accuracy, high, and with `accuracy=\"classic\"`, against "
+              "`numpy.fft.fft` (kavotrem / numpy below 1: kavotrem is the faster); median "
+              f"times of {run['context'].get('repetitions', '?')} repetitions; rms error of one "
+              "signal per length against a direct DFT in long double.", ""]
+    caption = plot_results.python_run_caption(run["context"])
+    return lines + [f"{caption[0]}.  ", f"{caption[1]}."]
 
 
 def benchmark_run(figures):
@@ -208,6 +242,7 @@ def accuracy_summary(figures):
 
 GENERATORS = {
     "headline": headline,
+    "headline-numpy": headline_numpy,
     "benchmark-run": benchmark_run,
     "python-benchmark": python_benchmark,
     "sweep-summary": sweep_summary,

@@ -1,4 +1,7 @@
-"""A short run of tools/python_benchmark.py: the table it prints and writes, and its plot."""
+"""A short run of tools/python_benchmark.py: the JSON of the run, the table it prints and
+writes from it, and its plot."""
+import json
+import os
 import shutil
 import subprocess
 import sys
@@ -9,7 +12,7 @@ import pytest
 SCRIPT = Path(__file__).resolve().parents[2] / "tools" / "python_benchmark.py"
 
 
-def test_short_run_writes_the_table_and_the_plot(kavotrem, tmp_path):
+def test_short_run_writes_the_json_the_table_and_the_plot(kavotrem, tmp_path):
     pytest.importorskip("scipy.fft")
     if shutil.which("gnuplot") is None:
         pytest.skip("gnuplot not found")
@@ -19,11 +22,31 @@ def test_short_run_writes_the_table_and_the_plot(kavotrem, tmp_path):
          "--rows", "3", "--repetitions", "2", "--min-time", "0.001"],
         capture_output=True, text=True)
     assert done.returncode == 0, done.stderr
+
+    run = json.loads((tmp_path / "python_benchmark.json").read_text())
+    context = run["context"]
+    assert (context["compiler"], context["compiler_source"]) == (kavotrem.compiler,
+                                                                 "kavotrem.compiler")
+    assert context["instruction_set"] == kavotrem.instruction_set()
+    assert context["usable_cpus"] == len(os.sched_getaffinity(0))
+    assert context["cpu_model"] and context["host_name"] and context["date"]
+    threaded = context["usable_cpus"] > 1
+    times = run["microseconds_per_transform"]
+    assert len(times) == (8 if threaded else 6)
+    assert all(set(by_length) == {"128", "1369"} for by_length in times.values())
+    errors = run["rms_relative_error"]
+    # Against a sound reference each is a few ulps; classic arithmetic drifts further at 1369.
+    for column in ("kavotrem high", "numpy", "kavotrem high / numpy"):
+        assert all(0 < e < 1e-15 for e in errors[column].values()), (column, errors[column])
+    assert 0 < errors["kavotrem classic"]["1369"] < 1e-13
+
     table = (tmp_path / "python_benchmark.md").read_text()
     assert table in done.stdout
     lines = table.splitlines()
     header = lines.index(next(line for line in lines if line.startswith("| N |")))
-    assert lines[header].count("|") == 10  # N and eight columns
+    assert lines[header].count("|") == len(times) + 2
     assert [line.split("|")[1].strip() for line in lines[header + 2:header + 4]] == ["128", "1369"]
     assert "OPENBLAS_" in table
+    assert f"| 1369 | {errors['kavotrem high']['1369']:.1e} |" in table
+    assert f"built by {kavotrem.compiler}, running at {kavotrem.instruction_set()}" in table
     assert (tmp_path / "python_benchmark.png").read_bytes().startswith(b"\x89PNG\r\n\x1a\n")

@@ -240,3 +240,11 @@ def test_instruction_set_is_the_processors_unless_the_environment_caps_it(kavotr
                  PYTHONPATH=os.path.dirname(kavotrem.__file__)),
         capture_output=True, text=True, check=True)
     assert capped.stdout == ("sse2" if levels else running) + "\n"
+
+
+def test_compiler_names_the_compiler_that_built_the_module(kavotrem):
+    # KAVOTREM_BUILT_COMPILER_VERSION: CMake's version of the build's C++ compiler, from CTest.
+    assert kavotrem.compiler.startswith(("GCC ", "Clang "))
+    version = os.environ.get("KAVOTREM_BUILT_COMPILER_VERSION")
+    if version:
+        assert version in kavotrem.compiler

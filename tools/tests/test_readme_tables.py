@@ -55,6 +55,23 @@ def made_up_bench():
             "benchmarks": rows}
 
 
+def made_up_python_run():
+    """Every headline length; kavotrem.fft 3 us to numpy's 4 us, with errors of their own per
+    column, and one length outside the headline."""
+    lengths = readme_tables.HEADLINE_LENGTHS + [64]
+    columns = {"microseconds_per_transform": {"kavotrem": 3.0, "numpy": 4.0, "scipy": 5.0},
+               "rms_relative_error": {"kavotrem high": 1.5e-16, "kavotrem classic": 2.5e-14,
+                                      "numpy": 3.5e-16, "kavotrem high / numpy": 4.5e-16}}
+    run = {key: {title: {str(n): value for n in lengths} for title, value in values.items()}
+           for key, values in columns.items()}
+    run["context"] = {"date": "2027-01-02T03:04:05+00:00", "cpu_model": "Test CPU",
+                      "num_cpus": 4, "usable_cpus": 1, "host_name": "box", "python": "3.99.0",
+                      "numpy": "9.8.7", "scipy": "6.5.4", "kavotrem": "0.1.0",
+                      "compiler": "GCC 99.1.0", "compiler_source": "kavotrem.compiler",
+                      "instruction_set": "avx2", "rows": 10, "repetitions": 3}
+    return run
+
+
 class CommittedPages(unittest.TestCase):
 
     def test_every_generated_region_is_what_the_committed_runs_give(self):
@@ -65,7 +82,7 @@ class CommittedPages(unittest.TestCase):
         readme = (SOURCE_DIR / "README.md").read_text()
         benchmarks = (SOURCE_DIR / "docs" / "benchmarks.md").read_text()
         self.assertEqual([m["name"] for m in readme_tables.REGION.finditer(readme)],
-                         ["accuracy", "headline"])
+                         ["accuracy", "headline", "headline-numpy"])
         self.assertEqual({m["name"] for m in readme_tables.REGION.finditer(benchmarks)},
                          {"benchmark-run", "python-benchmark", "sweep-summary"})
 
@@ -106,6 +123,7 @@ class MadeUpTree(unittest.TestCase):
         figures = self.root / "docs" / "figures"
         figures.mkdir(parents=True)
         (figures / "bench.json").write_text(json.dumps(made_up_bench()))
+        (figures / "python_benchmark.json").write_text(json.dumps(made_up_python_run()))
         shutil.copy(SOURCE_DIR / "docs" / "figures" / "sweep.md", figures)
         shutil.copy(SOURCE_DIR / "docs" / "figures" / "accuracy.md", figures)
         self.readme = self.root / "README.md"
@@ -130,6 +148,17 @@ class MadeUpTree(unittest.TestCase):
         self.assertIn("Machine: Test CPU, 4 CPUs; 2027-01-02 03:04:05+00:00.", text)
         again = run("--root", str(self.root), "--check")
         self.assertEqual((again.returncode, again.stdout), (0, ""), again.stderr)
+
+    def test_the_numpy_headline_has_the_python_runs_ratio_errors_and_caption(self):
+        self.readme.write_text(region("headline-numpy"))
+        self.assertEqual(run("--root", str(self.root)).returncode, 0)
+        text = self.readme.read_text()
+        self.assertIn("| 7429 | 3 | 4 | 0.75 | 1.5e-16 | 2.5e-14 | 3.5e-16 |", text)
+        self.assertNotIn("| 64 |", text)
+        self.assertIn("median times of 3 repetitions", text)
+        self.assertIn("Machine: Test CPU, 4 CPUs, host box; 2027-01-02 03:04:05+00:00.", text)
+        self.assertIn("Build: kavotrem 0.1.0 built by GCC 99.1.0, running at avx2; Python "
+                      "3.99.0, numpy 9.8.7, scipy 6.5.4; 1 of 4 CPUs usable.", text)
 
     def test_check_names_a_stale_region_and_writes_nothing(self):
         page = self.root / "docs" / "benchmarks.md"
@@ -178,6 +207,15 @@ class MadeUpTree(unittest.TestCase):
                 self.assertEqual(done.returncode, 2)
                 self.assertIn(message, done.stderr)
                 self.assertEqual(self.readme.read_text(), text)
+        with self.subTest("a headline length missing from the Python run"):
+            python_run = made_up_python_run()
+            del python_run["rms_relative_error"]["numpy"]["1369"]
+            (self.root / "docs" / "figures" / "python_benchmark.json").write_text(
+                json.dumps(python_run))
+            self.readme.write_text(region("headline-numpy"))
+            done = run("--root", str(self.root))
+            self.assertEqual(done.returncode, 2)
+            self.assertIn("no rms_relative_error of 'numpy' at 1369", done.stderr)
         with self.subTest("no python benchmark"):
             self.readme.write_text(region("python-benchmark"))
             done = run("--root", str(self.root))
