@@ -52,7 +52,10 @@
 // - Accuracy::high (the default): every kernel constant is the double nearest its exact value,
 //   and every twiddle and rotation exp(-2*pi*i*k/m) is the pair of doubles nearest its exact
 //   cosine and sine, from the engine's own correctly rounded evaluation (no recurrence, no
-//   platform trigonometry).
+//   platform trigonometry); the radix-3 and radix-5 butterflies build their cosine terms on
+//   input 0 and each radix-5 sine term from products of its own. Its rms error relative to the
+//   exact DFT is about 1.6e-16 to 3.3e-16 at every length, as FFTW's and numpy's are
+//   (docs/figures/accuracy.md).
 // - Accuracy::classic: the same doubles as kavotrem::mixedRadixFft, whose arithmetic is defined
 //   with 14-digit kernel constants and twiddles and rotations by recurrence; its rms error
 //   relative to the exact DFT is about 2e-15 to 1.4e-13 up to 10000 points and grows to about
