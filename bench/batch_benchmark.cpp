@@ -1,7 +1,7 @@
 // Throughput of batches: 4096 transforms of one length in one call, on one thread and on every
-// core, by the plan and by FFTW's batch plans (fftw_plan_many_dft interleaved, the guru split
-// interface), the same arrays and thread counts for both. Rows are named
-// <library>/<N>/threads:<T> and carry "transformsPerSecond" and "MFLOPS" = 5 N log2(N) per
+// core the process may run on, by the plan and by FFTW's batch plans (fftw_plan_many_dft
+// interleaved, the guru split interface), the same arrays and thread counts for both. Rows are
+// named <library>/<N>/threads:<T> and carry "transformsPerSecond" and "MFLOPS" = 5 N log2(N) per
 // transform / time [us]; times are wall-clock. Every plan is made, and its input written, before
 // the row's timing starts; one row's arrays are kept while its runs repeat (up to 1.3 GB at
 // N = 10000), and freed before the next row's. The copy rows are the memory's yardstick for
@@ -10,6 +10,7 @@
 // an out-of-place batch can make (though not always at the fastest pace: 10000-point batches
 // have outrun it).
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cmath>
@@ -194,7 +195,7 @@ struct BatchCase {
       copyStreamed(c.inRe.get() + at, c.outRe.get() + at, static_cast<std::size_t>(c.n));
       copyStreamed(c.inIm.get() + at, c.outIm.get() + at, static_cast<std::size_t>(c.n));
     };
-    kavotrem::runOnBatchThreads({batchCount, threads, false, copySignal, this});
+    kavotrem::runOnBatchThreads({batchCount, threads, false, 0, copySignal, this});
   }
 };
 
@@ -220,6 +221,13 @@ void timeBatch(benchmark::State& state, Library library, int n, int threads) {
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The cores this process may run on (taskset's), as the plan counts them for threads <= 0.
+int usableCores() {
+  cpu_set_t cores;
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,9 +241,7 @@ int main(int argc, char** argv) {
   const Library libraries[] = {Library::planSplit, Library::planInterleaved, Library::copySplit};
 #endif
   std::vector<int> threadCounts = {1};
-  if (const int cores = static_cast<int>(std::thread::hardware_concurrency()); cores > 1) {
-    threadCounts.push_back(cores);
-  }
+  if (const int cores = usableCores(); cores > 1) threadCounts.push_back(cores);
 
   for (const int n : lengths) {
     for (const int threads : threadCounts) {

@@ -1,30 +1,25 @@
 // The Python module kavotrem: numpy.fft's fft and ifft computed by kavotrem::FftPlan, with
 // scipy.fft's workers.
 //
-// Every row along the transformed axis goes through the plan as it is; a norm that asks for
-// scaling then multiplies each real and imaginary part once by the factor numpy uses
-// (1.0 / n or 1.0 / sqrt(n)). So the bits of a row are the C++ plan's bits, times that factor.
+// The rows along the transformed axis go through the plan's batches (kavotrem::FftBatch) where
+// they are: the batch reads strided rows, writes the output's, and multiplies each real and
+// imaginary part once by the factor numpy's norm uses (1.0 / n or 1.0 / sqrt(n)), each row on
+// the batch thread that transforms it. So the bits of a row are the C++ plan's bits, times that
+// factor.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <complex>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 #include "kavotrem/fft_plan.h"
 #include "kavotrem/instruction_set.h"
@@ -188,169 +183,70 @@ std::size_t threadCount(py::handle workers, std::size_t rows) {
   return static_cast<std::size_t>(std::max<std::int64_t>(1, std::min(count, limit)));
 }
 
-// One call's rows: every index of the other axes, in C order, is a row of `length` input
-// elements `inStep` bytes apart and n output elements `outStep` elements apart.
+// The rows of one call, as the plan's batches take them: every index of the other axes is a
+// row of the transformed axis, n output elements outStep elements apart, read from input
+// elements inStep elements apart. The other axes are merged where the input and the output
+// both lie as one axis over them; the longest of those left is each batch's signals, and the
+// batches run over every index of the rest.
+struct Axis {
+  py::ssize_t extent;
+  py::ssize_t inStride;   // elements
+  py::ssize_t outStride;  // elements
+};
+
 struct Rows {
-  std::vector<py::ssize_t> shape;       // extents of the other axes
-  std::vector<py::ssize_t> inStrides;   // bytes
-  std::vector<py::ssize_t> outStrides;  // elements
-  const char* in;
-  py::ssize_t inStep;
-  py::ssize_t length;  // input elements read per row: the shorter of the axis and n
-  Complex* out;
-  py::ssize_t outStep;
-  std::int64_t n;
-  std::size_t count;
+  std::vector<Axis> outer;  // the batches: every index of these axes, in C order
+  Axis signals{1, 0, 0};    // the signals of each batch
+  py::ssize_t inStep = 0;
+  py::ssize_t outStep = 0;
 };
 
-// Transforms row `row` (reading it into `work` when it is strided, short or written strided),
-// scales it and stores it.
-void transformRow(const kavotrem::FftPlan& plan, Direction direction, double factor,
-                  const Rows& rows, std::size_t row, Complex* scratch) {
-  const char* in = rows.in;
-  Complex* out = rows.out;
-  for (std::size_t axis = rows.shape.size(); axis-- > 0;) {
-    const auto extent = static_cast<std::size_t>(rows.shape[axis]);
-    const auto index = static_cast<py::ssize_t>(row % extent);
-    row /= extent;
-    in += index * rows.inStrides[axis];
-    out += index * rows.outStrides[axis];
-  }
-  const auto n = static_cast<py::ssize_t>(rows.n);
-  Complex* work = rows.outStep == 1 ? out : scratch;
-  const Complex* source = work;
-  if (rows.inStep == static_cast<py::ssize_t>(sizeof(Complex)) && rows.length == n) {
-    source = reinterpret_cast<const Complex*>(in);
-    // The plan reads its input in digit-reversed order, which the hardware prefetcher cannot
-    // follow; asking for the row in address order first saves 5 to 20% on batches whose rows
-    // come from memory (1000 rows of 1024 to 10000 points, measured here).
-    const py::ssize_t bytes = n * static_cast<py::ssize_t>(sizeof(Complex));
-    for (py::ssize_t line = 0; line < bytes; line += 64) __builtin_prefetch(in + line);
-  } else {
-    for (py::ssize_t j = 0; j < rows.length; ++j) {
-      work[j] = *reinterpret_cast<const Complex*>(in + j * rows.inStep);
+// The other axes (outermost first, extents above 1) merged where they can be, and the longest
+// taken for the signals.
+Rows rowsOf(std::vector<Axis> others, py::ssize_t inStep, py::ssize_t outStep) {
+  std::vector<Axis> merged;
+  for (const Axis& axis : others) {
+    if (axis.extent == 1) continue;
+    if (!merged.empty()) {
+      Axis& before = merged.back();
+      if (before.inStride == axis.extent * axis.inStride &&
+          before.outStride == axis.extent * axis.outStride) {
+        before = {before.extent * axis.extent, axis.inStride, axis.outStride};
+        continue;
+      }
     }
-    std::fill(work + rows.length, work + n, Complex());
+    merged.push_back(axis);
   }
-  if (direction == Direction::forward) {
-    plan.forward(source, work);
-  } else {
-    plan.inverse(source, work);
-  }
-  if (factor != 1.0) {
-    for (py::ssize_t k = 0; k < n; ++k) {
-      work[k] = {work[k].real() * factor, work[k].imag() * factor};
-    }
-  }
-  if (work != out) {
-    for (py::ssize_t k = 0; k < n; ++k) out[k * rows.outStep] = work[k];
-  }
-}
-
-// One call's work, shared by the calling thread and the pool's threads that join it: each
-// takes chunks of rows in turn until none is left. A row's bits do not depend on which thread
-// computes it, so neither does the result.
-struct Job {
-  explicit Job(kavotrem::FftPlan planned) : plan(std::move(planned)) {}
-
   Rows rows;
-  kavotrem::FftPlan plan;
-  Direction direction;
-  double factor;
-  std::size_t chunk;                          // rows taken at a time
-  std::vector<std::vector<Complex>> scratch;  // one per thread: the caller's, then helpers'
-  std::atomic<std::size_t> next{0};           // the first row no thread has taken
-  std::atomic<std::size_t> helpers{0};        // pool threads that have come to the job
-  std::mutex lock;
-  std::condition_variable finished;
-  std::size_t rowsDone = 0;  // under lock
-};
-
-void takeRows(Job& job, std::size_t thread) {
-  std::size_t done = 0;
-  for (;;) {
-    const std::size_t begin = job.next.fetch_add(job.chunk);
-    if (begin >= job.rows.count) break;
-    const std::size_t end = std::min(begin + job.chunk, job.rows.count);
-    for (std::size_t row = begin; row < end; ++row) {
-      transformRow(job.plan, job.direction, job.factor, job.rows, row, job.scratch[thread].data());
-    }
-    done += end - begin;
-  }
-  if (done == 0) return;
-  const std::lock_guard<std::mutex> hold(job.lock);
-  job.rowsDone += done;
-  if (job.rowsDone == job.rows.count) job.finished.notify_all();
+  rows.inStep = inStep;
+  rows.outStep = outStep;
+  if (merged.empty()) return rows;
+  const auto longest =
+      std::max_element(merged.begin(), merged.end(),
+                       [](const Axis& a, const Axis& b) { return a.extent < b.extent; });
+  rows.signals = *longest;
+  merged.erase(longest);
+  rows.outer = std::move(merged);
+  return rows;
 }
 
-// Threads kept from one call to the next, as scipy.fft keeps its own: starting a thread costs
-// more than transforming a short batch. The caller takes rows too, and then waits only for the
-// rows other threads have taken, so a thread that comes late (or not at all: a busy machine,
-// a job offered while another call's was waiting) delays nothing.
-class ThreadPool {
- public:
-  // Offers job to up to `helpers` pool threads, starting threads up to that number.
-  void offer(const std::shared_ptr<Job>& job, std::size_t helpers) {
-    {
-      const std::lock_guard<std::mutex> hold(lock_);
-      try {
-        while (threads_.size() < helpers) threads_.emplace_back([this] { serve(); });
-      } catch (const std::system_error&) {
-        // Fewer threads than asked: the ones there are take the rows.
-      }
-      job_ = job;
-      ++generation_;
-    }
-    wake_.notify_all();
-  }
-
-  // Lets go of the finished job, unless a later call's has replaced it.
-  void withdraw(const std::shared_ptr<Job>& job) {
-    const std::lock_guard<std::mutex> hold(lock_);
-    if (job_ == job) job_.reset();
-  }
-
- private:
-  void serve() {
-    std::uint64_t seen = 0;
-    for (;;) {
-      std::shared_ptr<Job> job;
-      {
-        std::unique_lock<std::mutex> hold(lock_);
-        wake_.wait(hold, [&] { return generation_ != seen; });
-        seen = generation_;
-        job = job_;
-      }
-      if (!job) continue;
-      const std::size_t thread = job->helpers.fetch_add(1) + 1;
-      if (thread < job->scratch.size()) takeRows(*job, thread);
+// Whether the array's elements lie at whole complex128 steps, none of them 0 (a broadcast
+// view): the plan's batches read them where they are.
+bool batchesReadInPlace(const py::array& input) {
+  for (py::ssize_t d = 0; d < input.ndim(); ++d) {
+    const py::ssize_t stride = input.strides(d);
+    if (input.shape(d) > 1 &&
+        (stride == 0 || stride % static_cast<py::ssize_t>(sizeof(Complex)) != 0)) {
+      return false;
     }
   }
-
-  std::mutex lock_;
-  std::condition_variable wake_;
-  std::shared_ptr<Job> job_;
-  std::uint64_t generation_ = 0;
-  std::vector<std::thread> threads_;
-};
-
-// The process's pool; called with the GIL held, which orders the calls. The pool lives until
-// the process ends, its threads waiting for work. A child of fork has none of its parent's
-// threads: it leaves the parent's pool alone, locks and all, and makes its own.
-ThreadPool& threadPool() {
-  static ThreadPool* pool = nullptr;
-  static pid_t owner = 0;
-  if (pool == nullptr || owner != getpid()) {
-    pool = new ThreadPool();
-    owner = getpid();
-  }
-  return *pool;
+  return true;
 }
 
 py::array transform(Direction direction, py::handle a, py::handle nArgument,
                     py::handle axisArgument, py::handle norm, py::handle workers,
                     py::handle accuracyArgument) {
-  const py::array input = complexInput(a);
+  py::array input = complexInput(a);
   const py::ssize_t ndim = input.ndim();
   const IntegerArgument axisGiven = integerArgument(axisArgument);
   if (axisGiven.value < -ndim || axisGiven.value >= ndim) raiseAxisError(axisGiven.given, ndim);
@@ -363,48 +259,96 @@ py::array transform(Direction direction, py::handle a, py::handle nArgument,
   }
   const double factor = normFactor(norm, direction, n.value);
   const kavotrem::Accuracy accuracy = accuracyOf(accuracyArgument);
-  const auto job = std::make_shared<Job>(
-      withLength(n, [accuracy](std::int64_t length) { return cachedPlan(length, accuracy); }));
-  job->direction = direction;
-  job->factor = factor;
+  const kavotrem::FftPlan plan =
+      withLength(n, [accuracy](std::int64_t length) { return cachedPlan(length, accuracy); });
+  if (!batchesReadInPlace(input)) input = numpy().attr("ascontiguousarray")(input);
 
   std::vector<py::ssize_t> outShape(input.shape(), input.shape() + ndim);
   outShape[static_cast<std::size_t>(axis)] = static_cast<py::ssize_t>(n.value);
   py::array_t<Complex> output(outShape);
+  if (output.size() == 0) return output;
+  Complex* const out = output.mutable_data();
+  const auto* in = static_cast<const Complex*>(input.data());
 
-  Rows& rows = job->rows;
-  rows.in = static_cast<const char*>(input.data());
-  rows.out = output.mutable_data();
-  rows.n = n.value;
-  rows.count = 1;
+  constexpr auto element = static_cast<py::ssize_t>(sizeof(Complex));
+  std::vector<Axis> others;
+  py::ssize_t inStep = 0, outStep = 0, rowCount = 1;
   for (py::ssize_t d = 0; d < ndim; ++d) {
-    const py::ssize_t outStride = output.strides(d) / static_cast<py::ssize_t>(sizeof(Complex));
+    const py::ssize_t inStride = input.strides(d) / element;
+    const py::ssize_t outStride = output.strides(d) / element;
     if (d == axis) {
-      rows.inStep = input.strides(d);
-      rows.length = std::min(input.shape(d), static_cast<py::ssize_t>(n.value));
-      rows.outStep = outStride;
+      inStep = inStride;
+      outStep = outStride;
     } else {
-      rows.shape.push_back(input.shape(d));
-      rows.inStrides.push_back(input.strides(d));
-      rows.outStrides.push_back(outStride);
-      rows.count *= static_cast<std::size_t>(input.shape(d));
+      others.push_back({input.shape(d), inStride, outStride});
+      rowCount *= input.shape(d);
     }
   }
-  const std::size_t threads = threadCount(workers, rows.count);
-  job->chunk = std::max<std::size_t>(1, rows.count / (threads * 8));
-  const std::size_t scratchSize = rows.outStep == 1 ? 0 : static_cast<std::size_t>(rows.n);
-  job->scratch.assign(threads, std::vector<Complex>(scratchSize));
-  ThreadPool* pool = threads > 1 ? &threadPool() : nullptr;
+  // Rows shorter than n: padded with zeros in the output, which the batches then transform in
+  // place.
+  const py::ssize_t length = input.shape(axis);
+  const bool padded = length < n.value;
+  if (padded) {
+    others.clear();
+    for (py::ssize_t d = 0; d < ndim; ++d) {
+      if (d != axis)
+        others.push_back(
+            {output.shape(d), output.strides(d) / element, output.strides(d) / element});
+    }
+  }
+  const Rows rows = rowsOf(others, padded ? outStep : inStep, outStep);
+  const auto threads = static_cast<int>(threadCount(workers, static_cast<std::size_t>(rowCount)));
+  kavotrem::FftBatch batch{static_cast<std::size_t>(rows.signals.extent),
+                           static_cast<std::size_t>(rows.signals.outStride),
+                           threads,
+                           rows.outStep,
+                           factor,
+                           rows.inStep,
+                           rows.signals.inStride};
+  if (rows.signals.extent == 1) {
+    batch.distance = 0;
+    batch.inputDistance = 0;
+  }
 
   {
     const py::gil_scoped_release unlocked;
-    if (pool != nullptr) pool->offer(job, threads - 1);
-    takeRows(*job, 0);
-    if (pool != nullptr) {
-      std::unique_lock<std::mutex> hold(job->lock);
-      job->finished.wait(hold, [&] { return job->rowsDone == rows.count; });
-      hold.unlock();
-      pool->withdraw(job);
+    if (padded) {
+      // Every row of the input into its place in the output, then zeros.
+      std::vector<Axis> all;
+      for (py::ssize_t d = 0; d < ndim; ++d) {
+        if (d != axis)
+          all.push_back({input.shape(d), input.strides(d) / element, output.strides(d) / element});
+      }
+      for (py::ssize_t row = 0; row < rowCount; ++row) {
+        py::ssize_t rest = row, from = 0, to = 0;
+        for (std::size_t k = all.size(); k-- > 0;) {
+          const py::ssize_t at = rest % all[k].extent;
+          rest /= all[k].extent;
+          from += at * all[k].inStride;
+          to += at * all[k].outStride;
+        }
+        for (py::ssize_t j = 0; j < length; ++j) out[to + j * outStep] = in[from + j * inStep];
+        for (py::ssize_t j = length; j < n.value; ++j) out[to + j * outStep] = Complex();
+      }
+      in = out;
+    }
+    // Each index of the outer axes, in C order: one batch.
+    py::ssize_t batches = 1;
+    for (const Axis& outer : rows.outer) batches *= outer.extent;
+    for (py::ssize_t b = 0; b < batches; ++b) {
+      py::ssize_t rest = b, from = 0, to = 0;
+      for (std::size_t k = rows.outer.size(); k-- > 0;) {
+        const py::ssize_t at = rest % rows.outer[k].extent;
+        rest /= rows.outer[k].extent;
+        from += at * rows.outer[k].inStride;
+        to += at * rows.outer[k].outStride;
+      }
+      if (padded) from = to;
+      if (direction == Direction::forward) {
+        plan.forward(in + from, out + to, batch);
+      } else {
+        plan.inverse(in + from, out + to, batch);
+      }
     }
   }
   return output;

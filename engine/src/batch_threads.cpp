@@ -52,6 +52,24 @@ bool watchFor(const Done& done) noexcept {
 // whose thread has not come is taken by another.
 constexpr std::size_t homeShareCount = 64;
 
+// The runs of consecutive signals a batch that is handed out goes out in. Signals handed out one
+// at a time put the threads side by side in the output: each writes a signal beside another
+// thread's, and where the output's pages are new (an array just allocated, as numpy's results
+// are) the threads' first writes fault in the same pages, and in the same huge pages, and wait
+// for each other's faults. So a run covers at least handedOutRunBytes of output where the
+// batch is long enough, and each thread writes pages of its own; a run is at most one eighth
+// of a thread's share, so that the threads still finish within a short run of each other.
+constexpr std::size_t handedOutRunBytes = std::size_t{2} << 20;
+constexpr std::size_t runsPerThread = 8;
+
+std::size_t handedOutRuns(const BatchSignals& signals, int threads) noexcept {
+  const std::size_t pageRun =
+      (handedOutRunBytes + signals.signalBytes - 1) / std::max<std::size_t>(signals.signalBytes, 1);
+  const std::size_t shareRun = signals.count / (static_cast<std::size_t>(threads) * runsPerThread);
+  const std::size_t run = std::max<std::size_t>(1, std::min(pageRun, shareRun));
+  return (signals.count + run - 1) / run;
+}
+
 // Where one caller's batch is offered to the pool's threads while it runs. A thread joins with
 // one atomic step, with no lock that the threads of a batch would queue for as they join.
 class Slot {
@@ -61,7 +79,8 @@ class Slot {
   bool take() noexcept { return !busy_.exchange(true, std::memory_order_acquire); }
   void post(const BatchSignals& signals, int threads) noexcept {
     signals_ = &signals;
-    shares_ = signals.handedOut ? signals.count : static_cast<std::size_t>(threads);
+    shares_ =
+        signals.handedOut ? handedOutRuns(signals, threads) : static_cast<std::size_t>(threads);
     homeShares_ = signals.handedOut ? 0 : std::min(shares_, homeShareCount);
     homesTaken_.store(0, std::memory_order_relaxed);
     nextShare_.store(homeShares_, std::memory_order_relaxed);
@@ -136,7 +155,7 @@ class Slot {
   std::atomic<std::uint64_t> offer_{0};
   // The batch: written by its caller before the offer opens, read by the threads that join.
   const BatchSignals* signals_ = nullptr;
-  std::size_t shares_ = 0;      // runs of consecutive signals: one per thread, or one per signal
+  std::size_t shares_ = 0;      // runs of consecutive signals: one per thread, or handedOutRuns
   std::size_t homeShares_ = 0;  // the first shares, which belong to a thread
   std::atomic<std::uint64_t> homesTaken_{0};  // a bit for each home share a thread has taken
   std::atomic<std::size_t> nextShare_{0};     // the first share after them no thread has taken

@@ -24,9 +24,11 @@ struct BatchSignals {
   // At most this many threads, the caller's included, and at most maxBatchThreads
   // (kavotrem/fft_plan.h); <= 0: one per core.
   int threads;
-  // Whether signals go out one at a time to whichever thread is free, or in equal shares, one
-  // per thread, each a run of consecutive signals.
+  // Whether signals go out in short runs of consecutive signals to whichever thread is free,
+  // or in equal shares, one per thread, each a run of consecutive signals.
   bool handedOut;
+  // The bytes each signal writes, which set the runs handed out (batch_threads.cpp).
+  std::size_t signalBytes;
   // Transforms signal `signal` (0 <= signal < count); called from any of the threads.
   void (*run)(const void* context, std::size_t signal);
   const void* context;

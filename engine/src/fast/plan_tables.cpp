@@ -93,12 +93,10 @@ bool runsFromMemory(const TransformTables& tables, const FftBatch& batch) {
 
 // run(at) for the element offset at of every signal of the batch, spread over the batch's
 // threads; each signal is one whole transform, so the results do not depend on how they are
-// spread. A batch from memory of signals of at least handedOutLength points goes out one signal
-// at a time to whichever thread is free: in turns with equal fixed shares (4096 signals, 15
-// threads), 2048 to 10000 points ran 8-22% faster so, split and interleaved, and 10000 points
-// 12-54% faster in the batch benchmark. At 1000 and 1024 points it ran no faster split (-11% to
-// +15%) and 14-37% slower interleaved, and from the caches (128 points) 10% slower, so those
-// keep the fixed shares.
+// spread. A batch from memory of signals of at least handedOutLength points goes out in short
+// runs of signals (batch_threads.cpp) to whichever thread is free, which ran faster there than
+// equal fixed shares; shorter signals, and batches from the caches, ran no faster so and keep the
+// fixed shares (docs/performance-notes.md).
 constexpr int handedOutLength = 2048;
 
 // The call of one signal by the batch threads (batch_threads.h), which live outside the level.
@@ -113,6 +111,21 @@ bool isPlain(const FftBatch& batch) {
   return batch.stride == 1 && batch.inputStride == 1 && batch.scale == 1.0;
 }
 
+// |x|, here rather than std::abs: a level may use no inline code of the rest of the engine or of
+// the standard library, which an unoptimised build would define outside the level (level.h).
+std::ptrdiff_t magnitude(std::ptrdiff_t x) {
+  return x < 0 ? -x : x;
+}
+
+// Whether each signal's elements, in and out, lie within a span of its own.
+bool liesApart(const FftBatch& batch, int n) {
+  const auto span = [n](std::ptrdiff_t stride) {
+    return static_cast<std::ptrdiff_t>(n) * magnitude(stride);
+  };
+  return static_cast<std::ptrdiff_t>(batch.distance) >= span(batch.stride) &&
+         magnitude(batch.inputDistance) >= span(batch.inputStride);
+}
+
 // run(j) for every signal j of the batch, spread over the batch's threads.
 template <class Run>
 void forEachSignal(const FftBatch& batch, const TransformTables& tables, const Run& run) {
@@ -120,10 +133,12 @@ void forEachSignal(const FftBatch& batch, const TransformTables& tables, const R
   const int n = tables.plan.spanAfter[0];
   if (batch.threads != 1 && count > 1) {
     const auto signal = [&](std::size_t j) { run(static_cast<std::ptrdiff_t>(j)); };
-    // Strided signals stay in equal shares: neighbouring signals handed out to different
-    // threads would share the cache lines of their elements.
+    // Signals whose elements lie among each other's (a distance below n strides) stay in
+    // equal shares: runs handed out to different threads would share the cache lines of their
+    // elements.
     runOnBatchThreads({batch.count, batch.threads,
-                       isPlain(batch) && n >= handedOutLength && runsFromMemory(tables, batch),
+                       liesApart(batch, n) && n >= handedOutLength && runsFromMemory(tables, batch),
+                       static_cast<std::size_t>(n) * 2 * sizeof(double),
                        runSignal<decltype(signal)>, &signal});
     return;
   }
