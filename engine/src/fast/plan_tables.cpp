@@ -197,10 +197,8 @@ void scaleParts(double* x, std::ptrdiff_t count, double scale) {
 // memory, a third of the traffic. So each transform of up to maxSplitWorkLength points writes
 // its output to storage on the thread's stack, placed as work storage is, and streamOut copies
 // it to the caller's arrays with non-temporal stores, which write whole lines without reading
-// them. In turns with the usual stores (4096 signals), 1000, 1024 and 10000 points ran 8%, 17%
-// and 13% faster on 15 threads, 1024 and 10000 points 20% and 9% faster on one; the caller then
-// finds the output in memory, not in the caches. Interleaved batches ran no faster so (10000
-// points 8% slower on one thread), and store as usual.
+// them; the caller then finds the output in memory, not in the caches. Interleaved batches ran
+// no faster so, and store as usual (docs/performance-notes.md, "Streamed stores").
 bool streamsOutput(const TransformTables& tables, const FftBatch& batch) {
   return tables.plan.spanAfter[0] <= maxSplitWorkLength && runsFromMemory(tables, batch);
 }
