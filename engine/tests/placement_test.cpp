@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fast/mixed_radix_fft.h"
@@ -127,6 +129,47 @@ INSTANTIATE_TEST_SUITE_P(Placements, PlacementBits, testing::ValuesIn(placements
                            }
                            return name;
                          });
+
+// Every choice the passes make per call from where the arrays sit goes both ways at some length
+// and placement of the test above, so that its bits checks run every branch (at the level this
+// test is compiled for): split work storage or not, out of place and in place (splitWorkPays),
+// and, where a schedule copies the rows of parts that share cache sets (the ...OrGathered
+// entries), copies or not, on the data each pass is given.
+TEST(PlacementChoices, EveryPerCallChoiceGoesBothWaysInTheTestAbove) {
+  namespace fast = kavotrem::fast;
+  alignas(64) static double room[fast::splitWorkRoom];
+  std::set<std::pair<std::string, bool>> seen;
+  for (const std::int16_t n : placedLengths()) {
+    fast::TransformTables tables;
+    fast::planTransform(tables, n);
+    const fast::Schedule& schedule = tables.schedule;
+    for (const Placement& placement : placements) {
+      const PlacedArrays at(placement);
+      const fast::SplitData<double> out{at.outRe(), at.outIm()};
+      const bool outOfPlace = fast::splitWorkPays(tables, out, false);
+      seen.insert({"split work storage, out of place", outOfPlace});
+      const void* const parts[4] = {at.inRe(), at.inIm(), at.outRe(), at.outIm()};
+      const fast::SplitData<double> passData = outOfPlace ? fast::splitWork(room, parts) : out;
+      for (int s = 2; s <= tables.plan.stageCount; ++s) {
+        if (schedule.later[s] == fast::LaterPass::chunksOrGathered) {
+          seen.insert({"later pass gathered", fast::partsShareCacheSets(passData)});
+        }
+      }
+      const fast::SplitData<double> io{at.inRe(), at.inIm()};
+      const bool inPlace = fast::splitWorkPays(tables, io, true);
+      seen.insert({"split work storage, in place", inPlace});
+      if (!inPlace && schedule.firstInPlace == fast::FirstPassInPlace::lanesOrGatheredInPlace) {
+        seen.insert({"first pass in place gathered", fast::partsShareCacheSets(io)});
+      }
+    }
+  }
+  for (const char* choice : {"split work storage, out of place", "later pass gathered",
+                             "split work storage, in place", "first pass in place gathered"}) {
+    for (const bool taken : {false, true}) {
+      EXPECT_EQ(seen.count({choice, taken}), 1u) << choice << (taken ? ": taken" : ": not taken");
+    }
+  }
+}
 
 // The work storage chosen for the caller's parts lies within its room, on a cache line, and
 // keeps each of its parts at least 192 bytes from every caller's part modulo 2 KiB (half of
