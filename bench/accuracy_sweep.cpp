@@ -34,10 +34,10 @@
 #include <complex>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -442,13 +442,10 @@ int run(const Options& options) {
   }
 
   printTable(results);
-  if (!options.output.empty()) {
-    std::ofstream file(options.output);
-    writeJson(file, options, results);
-    if (!file.flush()) {
-      std::fprintf(stderr, "kavotrem_accuracy: cannot write %s\n", options.output.c_str());
-      return 1;
-    }
+  const auto write = [&](std::ostream& file) { writeJson(file, options, results); };
+  if (!options.output.empty() &&
+      !kavotrem::bench::writeFile("kavotrem_accuracy", options.output, write)) {
+    return 1;
   }
   return 0;
 }
@@ -456,15 +453,5 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    const std::optional<Options> options = parseOptions(argc, argv);
-    if (!options) {
-      std::fputs(usage, stdout);
-      return 0;
-    }
-    return run(*options);
-  } catch (const BadOption& bad) {
-    std::fprintf(stderr, "kavotrem_accuracy: %s\n%s", bad.message.c_str(), usage);
-    return 2;
-  }
+  return kavotrem::bench::runProgram("kavotrem_accuracy", usage, argc, argv, parseOptions, run);
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <charconv>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -38,5 +40,34 @@ std::string allowedCpus();
 
 // The UTC time now in ISO 8601, e.g. 2026-01-03T12:08:00Z.
 std::string utcNow();
+
+// write(stream) into the file at path; false, said on standard error, where writing failed.
+template <class Write>
+bool writeFile(const char* program, const std::string& path, const Write& write) {
+  std::ofstream file(path);
+  write(file);
+  if (file.flush()) return true;
+  std::fprintf(stderr, "%s: cannot write %s\n", program, path.c_str());
+  return false;
+}
+
+// A program's main: run(options) on the options parse(argc, argv) reads, or the usage on
+// standard output where they ask for it (parse returns none); a BadOption is named on standard
+// error before the usage, with exit status 2.
+template <class Parse, class Run>
+int runProgram(const char* program, const char* usage, int argc, char** argv, const Parse& parse,
+               const Run& run) {
+  try {
+    const auto options = parse(argc, argv);
+    if (!options) {
+      std::fputs(usage, stdout);
+      return 0;
+    }
+    return run(*options);
+  } catch (const BadOption& bad) {
+    std::fprintf(stderr, "%s: %s\n%s", program, bad.message.c_str(), usage);
+    return 2;
+  }
+}
 
 }  // namespace kavotrem::bench

@@ -23,9 +23,9 @@
 #include <complex>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -480,13 +480,10 @@ int sweep(const Options& options) {
   }
 
   printTable(options, results);
-  if (!options.output.empty()) {
-    std::ofstream file(options.output);
-    writeJson(file, options, results);
-    if (!file.flush()) {
-      std::fprintf(stderr, "kavotrem_sweep: cannot write %s\n", options.output.c_str());
-      return 1;
-    }
+  const auto write = [&](std::ostream& file) { writeJson(file, options, results); };
+  if (!options.output.empty() &&
+      !kavotrem::bench::writeFile("kavotrem_sweep", options.output, write)) {
+    return 1;
   }
   return 0;
 }
@@ -494,15 +491,5 @@ int sweep(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    const std::optional<Options> options = parseOptions(argc, argv);
-    if (!options) {
-      std::fputs(usage, stdout);
-      return 0;
-    }
-    return sweep(*options);
-  } catch (const BadOption& bad) {
-    std::fprintf(stderr, "kavotrem_sweep: %s\n%s", bad.message.c_str(), usage);
-    return 2;
-  }
+  return kavotrem::bench::runProgram("kavotrem_sweep", usage, argc, argv, parseOptions, sweep);
 }

@@ -22,18 +22,20 @@ enum class KernelForm {
   direct,
 };
 
+// Each set holds the constants its form reads; the other form's are zero.
 struct KernelConstants {
   KernelForm form;
-  // The classic form's:
-  double r3Cos;          // cos(2pi/3) - 1
+  // Both forms':
   double r3Sin;          // sin(2pi/3)
-  double r5CosMean;      // (cos(2pi/5) + cos(4pi/5))/2 - 1
   double r5CosHalfDiff;  // (cos(2pi/5) - cos(4pi/5))/2
-  double r5Sin1;         // -sin(2pi/5)
-  double r5SinSum;       // -(sin(2pi/5) + sin(4pi/5))
-  double r5SinDiff;      // sin(2pi/5) - sin(4pi/5)
-  double r8Diag;         // sqrt(1/2), both forms'
-  // The direct form's (zero in the classic set):
+  double r8Diag;         // sqrt(1/2)
+  // The classic form's:
+  double r3Cos;      // cos(2pi/3) - 1
+  double r5CosMean;  // (cos(2pi/5) + cos(4pi/5))/2 - 1
+  double r5Sin1;     // -sin(2pi/5)
+  double r5SinSum;   // -(sin(2pi/5) + sin(4pi/5))
+  double r5SinDiff;  // sin(2pi/5) - sin(4pi/5)
+  // The direct form's:
   double r3CosDirect;      // cos(2pi/3)
   double r5CosMeanDirect;  // (cos(2pi/5) + cos(4pi/5))/2
   double r5SinOne;         // sin(2pi/5)
@@ -42,14 +44,14 @@ struct KernelConstants {
 
 inline constexpr KernelConstants classicKernelConstants = {
     .form = KernelForm::classic,
-    .r3Cos = -1.5,
     .r3Sin = 0.86602540378444,
-    .r5CosMean = -1.25,
     .r5CosHalfDiff = 0.55901699437495,
+    .r8Diag = 0.70710678118655,
+    .r3Cos = -1.5,
+    .r5CosMean = -1.25,
     .r5Sin1 = -0.95105651629515,
     .r5SinSum = -1.5388417685876,
     .r5SinDiff = 0.36327126400268,
-    .r8Diag = 0.70710678118655,
     .r3CosDirect = 0.0,
     .r5CosMeanDirect = 0.0,
     .r5SinOne = 0.0,
@@ -60,14 +62,14 @@ inline constexpr KernelConstants classicKernelConstants = {
 // the value.
 inline constexpr KernelConstants highKernelConstants = {
     .form = KernelForm::direct,
-    .r3Cos = -0x1.8p+0,
     .r3Sin = 0x1.bb67ae8584caap-1,
-    .r5CosMean = -0x1.4p+0,
     .r5CosHalfDiff = 0x1.1e3779b97f4a8p-1,
-    .r5Sin1 = -0x1.e6f0e134454ffp-1,
-    .r5SinSum = -0x1.89f188bdcd7afp+0,
-    .r5SinDiff = 0x1.73fd61d9df543p-2,
     .r8Diag = 0x1.6a09e667f3bcdp-1,
+    .r3Cos = 0.0,
+    .r5CosMean = 0.0,
+    .r5Sin1 = 0.0,
+    .r5SinSum = 0.0,
+    .r5SinDiff = 0.0,
     .r3CosDirect = -0x1p-1,
     .r5CosMeanDirect = -0x1p-2,
     .r5SinOne = 0x1.e6f0e134454ffp-1,

@@ -80,16 +80,11 @@ def check_fill(n, rows, failures):
         re, im = (re * root_re - im * root_im) >> POWER_BITS, (re * root_im + im * root_re) >> POWER_BITS
 
 
-# The exact value of each high-accuracy kernel constant, c(k, n) and s(k, n) being the cosine
+# The exact value of each constant the high-accuracy set's form reads, c(k, n) and s(k, n) being the cosine
 # and sine of 2 pi k / n.
 KERNEL_CONSTANTS = {
-    "r3Cos": lambda c, s: c(1, 3) - 1,
     "r3Sin": lambda c, s: s(1, 3),
-    "r5CosMean": lambda c, s: (c(1, 5) + c(2, 5)) / 2 - 1,
     "r5CosHalfDiff": lambda c, s: (c(1, 5) - c(2, 5)) / 2,
-    "r5Sin1": lambda c, s: -s(1, 5),
-    "r5SinSum": lambda c, s: -(s(1, 5) + s(2, 5)),
-    "r5SinDiff": lambda c, s: s(1, 5) - s(2, 5),
     "r8Diag": lambda c, s: mpmath.sqrt(mpmath.mpf(1) / 2),
     "r3CosDirect": lambda c, s: c(1, 3),
     "r5CosMeanDirect": lambda c, s: (c(1, 5) + c(2, 5)) / 2,
@@ -111,7 +106,7 @@ def nearest_constant(name):
         value = KERNEL_CONSTANTS[name](c, s)
         scale = 400
         fixed = int(mpmath.nint(value * mpmath.mpf(2) ** scale))
-    if fixed % (1 << (scale - 4)) == 0:  # -1.5, -1.25, -0.5 and -0.25
+    if fixed % (1 << (scale - 4)) == 0:  # -0.5 and -0.25
         return fixed / (1 << scale)
     result = nearest(fixed, 4, scale)
     if result is None:

@@ -294,15 +294,21 @@ std::uint64_t outputDigest(const ComplexVector& out) {
   return digest;
 }
 
+// The input of the pinned digests: exact rationals from integer arithmetic, so that no library
+// distribution is involved.
+ComplexVector pinnedInput(int n) {
+  ComplexVector x(static_cast<std::size_t>(n));
+  for (std::size_t j = 0; j < x.size(); ++j) {
+    x.re[j] = static_cast<double>(j * 7919 % 1009) / 1009.0 - 0.5;
+    x.im[j] = 0.25 - static_cast<double>(j * 104729 % 997) / 997.0;
+  }
+  return x;
+}
+
 TEST(MixedRadixFftTest, OutputBitsArePinned) {
   for (const test::Engine& engine : engines) {
     for (const PinnedDigest pinned : pinnedDigests) {
-      // Exact rationals from integer arithmetic: no library distribution is involved.
-      ComplexVector x(static_cast<std::size_t>(pinned.n));
-      for (std::size_t j = 0; j < x.size(); ++j) {
-        x.re[j] = static_cast<double>(j * 7919 % 1009) / 1009.0 - 0.5;
-        x.im[j] = 0.25 - static_cast<double>(j * 104729 % 997) / 997.0;
-      }
+      const ComplexVector x = pinnedInput(pinned.n);
       EXPECT_EQ(outputDigest(transform(engine, x)), pinned.digest)
           << engine.name << ", n = " << pinned.n;
     }
@@ -325,11 +331,7 @@ constexpr PinnedDigest highAccuracyDigests[] = {
 
 TEST(HighAccuracyPlanTest, OutputBitsArePinned) {
   for (const PinnedDigest pinned : highAccuracyDigests) {
-    ComplexVector x(static_cast<std::size_t>(pinned.n));
-    for (std::size_t j = 0; j < x.size(); ++j) {
-      x.re[j] = static_cast<double>(j * 7919 % 1009) / 1009.0 - 0.5;
-      x.im[j] = 0.25 - static_cast<double>(j * 104729 % 997) / 997.0;
-    }
+    const ComplexVector x = pinnedInput(pinned.n);
     const FftPlan plan(pinned.n, Accuracy::high);
     ComplexVector split(x.size()), defined(x.size());
     plan.forward(x.re.data(), x.im.data(), split.re.data(), split.im.data());

@@ -2,7 +2,8 @@
 // check_unit_roots.py:
 //   fill <n>                            then n lines <cosine> <sine>: fillUnitRoots(n), j = 0..n-1
 //   root <k> <n> <cosine> <sine>        unitRoot(k, n) at each of the hard cases
-//   constant <name> <value>             each high-accuracy kernel constant (kernel_constants.h)
+//   constant <name> <value>             each constant the high-accuracy set's form reads
+//                                       (kernel_constants.h)
 #include <bit>
 #include <cinttypes>
 #include <cstdint>
@@ -44,13 +45,8 @@ int main() {
     const char* name;
     double value;
   } constants[] = {
-      {"r3Cos", high.r3Cos},
       {"r3Sin", high.r3Sin},
-      {"r5CosMean", high.r5CosMean},
       {"r5CosHalfDiff", high.r5CosHalfDiff},
-      {"r5Sin1", high.r5Sin1},
-      {"r5SinSum", high.r5SinSum},
-      {"r5SinDiff", high.r5SinDiff},
       {"r8Diag", high.r8Diag},
       {"r3CosDirect", high.r3CosDirect},
       {"r5CosMeanDirect", high.r5CosMeanDirect},
