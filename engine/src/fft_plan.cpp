@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <limits>
 #include <stdexcept>
 #include <string>
 
+#include "batch_checks.h"
 #include "fast/levels.h"
 #include "fft_plan_tables.h"
 #include "kavotrem/mixed_radix_fft.h"
@@ -161,65 +161,6 @@ void FftPlan::inverse(const std::complex<double>* in, std::complex<double>* out)
 }
 
 namespace {
-
-constexpr auto largestPtrdiff =
-    static_cast<std::size_t>(std::numeric_limits<std::ptrdiff_t>::max());
-
-[[noreturn]] void refuseBatch(const std::string& problem) {
-  throw std::invalid_argument("FftBatch " + problem);
-}
-
-template <class Value>
-std::string field(const char* name, Value value) {
-  return std::string(name) + " " + std::to_string(value);
-}
-
-std::size_t magnitude(std::ptrdiff_t value) {
-  const auto bits = static_cast<std::size_t>(value);
-  return value < 0 ? 0 - bits : bits;
-}
-
-// One side of a batch, input or output, as FftPlan's tables take it: every 0 that stands for
-// another value replaced by it.
-struct Side {
-  std::ptrdiff_t distance, stride;
-  const char* distanceName;
-  const char* strideName;
-};
-
-// Throws for a side whose elements, from the lowest to the highest, span more than
-// largestPtrdiff bytes or run past an end of the address space from any of `arrays`.
-void checkSpan(const Side& side, std::size_t count, std::size_t length, std::size_t elementBytes,
-               std::initializer_list<const void*> arrays) {
-  // The elements below element 0 of signal 0, and above it.
-  std::size_t below = 0, above = 0, span = 0, bytes = 0, belowBytes = 0;
-  std::size_t fromDistance = 0, fromStride = 0;
-  bool tooMany = __builtin_mul_overflow(count - 1, magnitude(side.distance), &fromDistance) ||
-                 __builtin_mul_overflow(length - 1, magnitude(side.stride), &fromStride);
-  if (!tooMany) {
-    (side.distance < 0 ? below : above) += fromDistance;
-    std::size_t& strideSide = side.stride < 0 ? below : above;
-    tooMany = __builtin_add_overflow(strideSide, fromStride, &strideSide) ||
-              __builtin_add_overflow(below, above, &span) ||
-              __builtin_add_overflow(span, std::size_t{1}, &span) ||
-              __builtin_mul_overflow(span, elementBytes, &bytes) || bytes > largestPtrdiff;
-  }
-  // Made only for a refusal: a batch call that goes ahead allocates nothing.
-  const auto signals = [&] {
-    return field("count", count) + " with " + field(side.distanceName, side.distance) + " and " +
-           field(side.strideName, side.stride) + " at the plan's length " + std::to_string(length);
-  };
-  if (tooMany) refuseBatch(signals() + " spans more bytes than a std::ptrdiff_t holds");
-  belowBytes = below * elementBytes;
-  const std::size_t aboveBytes = bytes - belowBytes;
-  for (const void* array : arrays) {
-    const auto at = reinterpret_cast<std::uintptr_t>(array);
-    std::uintptr_t end = 0;
-    if (at < belowBytes || __builtin_add_overflow(at, aboveBytes, &end)) {
-      refuseBatch(signals() + " runs past an end of the address space");
-    }
-  }
-}
 
 // The batch as FftPlan's tables take it (fft_plan_tables.h), or std::invalid_argument for one
 // that FftBatch refuses, of a plan of n points on arrays of elements of elementBytes bytes.
