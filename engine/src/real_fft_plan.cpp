@@ -1,5 +1,6 @@
 // The real-data plan (kavotrem/real_fft_plan.h): the complex plan of n/2 points and the passes
-// of real_spectrum.h for even n, the complex plan of n points for odd n.
+// of fast/real_spectrum.h, at the level the complex plans run at, for even n; the complex plan
+// of n points for odd n.
 #include "kavotrem/real_fft_plan.h"
 
 #include <cstddef>
@@ -13,7 +14,8 @@
 
 #include "batch_checks.h"
 #include "batch_threads.h"
-#include "real_spectrum.h"
+#include "fast/levels.h"
+#include "fast/real_spectrum.h"
 #include "unit_roots.h"
 
 namespace kavotrem {
@@ -43,6 +45,9 @@ struct RealFftPlan::Tables {
 };
 
 namespace {
+
+using fast::ComplexArray;
+using fast::ConstComplexArray;
 
 // Storage of the calling thread's for the calls that need it (kavotrem/real_fft_plan.h), kept
 // for its later calls: at least n zeros, which stay zeros, and after them three arrays of n
@@ -108,8 +113,9 @@ void forwardInterleaved(const RealFftPlan::Tables& t, const double* in,
                         std::complex<double>* out) noexcept {
   if (!t.even()) return oddForward(t, in, interleaved(out));
   t.complex.forward(reinterpret_cast<const std::complex<double>*>(in), out);
-  spectrumFromHalfLength(t.m, interleaved(static_cast<const std::complex<double>*>(out)),
-                         t.cosines.data(), t.sines.data(), interleaved(out));
+  fast::selectedLevel().spectrumFromHalfLength(
+      t.m, interleaved(static_cast<const std::complex<double>*>(out)), t.cosines.data(),
+      t.sines.data(), interleaved(out));
 }
 
 void forwardSplit(const RealFftPlan::Tables& t, const double* in, double* outRe,
@@ -117,14 +123,16 @@ void forwardSplit(const RealFftPlan::Tables& t, const double* in, double* outRe,
   if (!t.even()) return oddForward(t, in, {outRe, outIm, 1});
   auto* z = reinterpret_cast<std::complex<double>*>(threadWork.arrays(t.m));
   t.complex.forward(reinterpret_cast<const std::complex<double>*>(in), z);
-  spectrumFromHalfLength(t.m, interleaved(static_cast<const std::complex<double>*>(z)),
-                         t.cosines.data(), t.sines.data(), {outRe, outIm, 1});
+  fast::selectedLevel().spectrumFromHalfLength(
+      t.m, interleaved(static_cast<const std::complex<double>*>(z)), t.cosines.data(),
+      t.sines.data(), {outRe, outIm, 1});
 }
 
 void inverseFrom(const RealFftPlan::Tables& t, ConstComplexArray spectrum, double* out) noexcept {
   if (!t.even()) return oddInverse(t, spectrum, out);
   auto* z = reinterpret_cast<std::complex<double>*>(out);
-  halfLengthFromSpectrum(t.m, spectrum, t.cosines.data(), t.sines.data(), interleaved(z));
+  fast::selectedLevel().halfLengthFromSpectrum(t.m, spectrum, t.cosines.data(), t.sines.data(),
+                                               interleaved(z));
   t.complex.inverse(z, z);
 }
 

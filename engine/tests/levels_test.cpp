@@ -57,8 +57,13 @@ Choice choose(std::span<const Level* const> levels, std::uint32_t processor, con
 TEST(Levels, TheCapLowersTheLevelAndAnUnknownCapIsReportedAndIgnored) {
   constexpr std::uint32_t v3 = avx | avx2 | bmi1 | bmi2 | f16c | lzcnt | movbe | xsave;
   constexpr std::uint32_t v4 = v3 | avx512f | avx512bw | avx512cd | avx512dq | avx512vl;
-  const Level low{"low", 0, nullptr, nullptr, nullptr},
-      middle{"middle", v3, nullptr, nullptr, nullptr}, high{"high", v4, nullptr, nullptr, nullptr};
+  const auto levelOf = [](const char* name, std::uint32_t features) {
+    Level level{};
+    level.name = name;
+    level.cpuFeatures = features;
+    return level;
+  };
+  const Level low = levelOf("low", 0), middle = levelOf("middle", v3), high = levelOf("high", v4);
   const Level* const three[] = {&low, &middle, &high};
   const std::string ignored =
       "kavotrem: ignoring KAVOTREM_INSTRUCTION_SET=avx, which names none of the levels low "

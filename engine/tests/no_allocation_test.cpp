@@ -13,6 +13,7 @@
 #include "direct_dft.h"
 #include "engine_entries.h"
 #include "kavotrem/fft_plan.h"
+#include "kavotrem/real_fft_plan.h"
 
 namespace {
 
@@ -181,6 +182,39 @@ TEST(NoAllocationTest, PlanExecutionAllocatesNothing) {
         plan.inverse(x.re.data(), x.im.data(), out.re.data(), out.im.data(), batch);
         plan.forward(z.data(), zOut.data(), batch);
         plan.inverse(z.data(), zOut.data(), batch);
+      }
+    });
+    EXPECT_EQ(counts.allocations, 0);
+    EXPECT_EQ(counts.deallocations, 0);
+  }
+}
+
+// Every way of executing a real-data plan, once the calling thread has run a call that needs
+// storage of its own (kavotrem/real_fft_plan.h) at a length at least as long; batches on more
+// threads in the forms that need none (even lengths, interleaved or the split inverse), since
+// which thread of the library takes a signal is not fixed.
+TEST(NoAllocationTest, RealPlanExecutionAllocatesNothing) {
+  startBatchThreads();
+  std::vector<double> reals(3 * 32768 + 8, 0.25), re(reals.size()), im(reals.size());
+  std::vector<std::complex<double>> bins(reals.size());
+  RealFftPlan(32725).forward(reals.data(), re.data(), im.data());  // the longest storage
+  for (const int length : lengths) {
+    SCOPED_TRACE(::testing::Message() << "n = " << length);
+    const RealFftPlan plan(length);
+    const bool even = length % 2 == 0;
+    const Counts counts = countDuring([&] {
+      plan.forward(reals.data(), bins.data());
+      plan.forward(reals.data(), re.data(), im.data());
+      plan.inverse(bins.data(), reals.data());
+      plan.inverse(re.data(), im.data(), reals.data());
+      for (const int threads : {1, 3, 0}) {
+        const FftBatch batch{3, 0, threads};
+        if (threads == 1 || even) {
+          plan.forward(reals.data(), bins.data(), batch);
+          plan.inverse(bins.data(), reals.data(), batch);
+          plan.inverse(re.data(), im.data(), reals.data(), batch);
+        }
+        if (threads == 1) plan.forward(reals.data(), re.data(), im.data(), batch);
       }
     });
     EXPECT_EQ(counts.allocations, 0);

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "fast/level_name.h"
+#include "fast/real_spectrum.h"
 #include "kavotrem/fft_plan.h"
 
 namespace kavotrem::fast {
@@ -39,6 +40,11 @@ struct Level {
   FftPlan::Tables* (*newPlanTables)(std::int16_t n, Accuracy accuracy);
   // Every schedule the level's tables may choose, ending with a null name.
   const ScheduleName* (*scheduleNames)();
+  // The passes of the real-data plan (real_spectrum.h).
+  void (*spectrumFromHalfLength)(std::int64_t m, ConstComplexArray z, const double* cosines,
+                                 const double* sines, ComplexArray spectrum) noexcept;
+  void (*halfLengthFromSpectrum)(std::int64_t m, ConstComplexArray spectrum, const double* cosines,
+                                 const double* sines, ComplexArray z) noexcept;
 };
 
 inline namespace KAVOTREM_FAST_LEVEL {

@@ -45,6 +45,8 @@ const Level level = {
     .mixedRadixFft = entryTransform,
     .newPlanTables = newPlanTables,
     .scheduleNames = scheduleNames,
+    .spectrumFromHalfLength = spectrumFromHalfLength,
+    .halfLengthFromSpectrum = halfLengthFromSpectrum,
 };
 
 #undef KAVOTREM_NAME
