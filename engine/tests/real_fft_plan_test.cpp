@@ -163,6 +163,18 @@ TEST_P(RealFftPlanIdentity, EveryFormGivesTheDefinedBits) {
           }
           ASSERT_LT(std::sqrt(error / norm), accuracy == Accuracy::high ? 1e-15 : 2e-12)
               << "inverse(forward(x)) / n";
+          if (accuracy == Accuracy::high) {  // the header's bound against the complex plan
+            const std::vector<double> zeros(static_cast<std::size_t>(n), 0.0);
+            std::vector<double> re(zeros.size()), im(zeros.size());
+            FftPlan(n, accuracy).forward(x.data(), zeros.data(), re.data(), im.data());
+            double difference = 0.0, size = 0.0;
+            for (std::size_t k = 0; k < static_cast<std::size_t>(bins); ++k) {
+              const double dRe = want.re[k] - re[k], dIm = want.im[k] - im[k];
+              difference += dRe * dRe + dIm * dIm;
+              size += re[k] * re[k] + im[k] * im[k];
+            }
+            ASSERT_LT(std::sqrt(difference / size), 5e-16) << "against the complex plan";
+          }
         }
       }
     }

@@ -16,10 +16,12 @@
 // the imaginary parts), transformed by the complex plan of n/2 points, and the spectrum of n
 // points is made from it in one pass, with twiddles exp(-2*pi*i*k/n) correctly rounded at both
 // accuracies; the inverse runs the same steps backwards. Odd n: the complex plan of n points on
-// the reals with zero imaginary parts (the inverse: on the whole Hermitian spectrum), of which
-// the half spectrum (the real parts) is kept. So at even n the bins are not the complex plan's
-// bits of the same n, but as close to the exact DFT (kavotrem/fft_plan.h, Accuracy); at odd n
-// they are forward's bits of the complex plan on (in, 0), exactly.
+// the reals with zero imaginary parts, of which bins 0..n/2 are kept (the inverse: on the whole
+// Hermitian spectrum, of which the real parts are kept). So at odd n the bins are exactly the complex
+// plan's bins of (in, 0). At even n they differ from those in the last bits, each as close to
+// the exact transform as the other: at high accuracy by an rms relative difference below 5e-16
+// at every supported length; at classic by up to the classic plan's own error (kavotrem/
+// fft_plan.h, Accuracy). docs/figures/accuracy.md has the measured errors.
 //
 // Lengths, errors, accuracies, threads, reproducibility: as FftPlan's (kavotrem/fft_plan.h).
 // Executing never allocates, but the split forward of an even length and every call of an odd
