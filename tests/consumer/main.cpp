@@ -1,8 +1,12 @@
 // An outside user of the engine, written in C++17: transforms a complex tone and checks that all
 // of its energy lands in the tone's bin, that a plan gives the same bits as the per-call entry,
-// and that the bits of one transform are the ones the engine defines. Exit status 0 when they do.
-#include <kavotrem/fft_plan.h>  // first: the build shows each header stands alone
+// that the bits of one transform are the ones the engine defines, and that a real plan puts a
+// cosine into its bin. Exit status 0 when they do.
+#include <kavotrem/fft_plan.h>
 #include <kavotrem/mixed_radix_fft.h>
+#include <kavotrem/real_fft_plan.h>  // first: the build shows each header stands alone
+
+#include <complex>
 
 #include <cmath>
 #include <cstdint>
@@ -77,10 +81,35 @@ bool toneIsInItsBin() {
   return relativeError < 1e-12;
 }
 
+// n/2 in bin 3 of the half spectrum for a cosine of 3 periods, 0 elsewhere; and back.
+bool cosineIsInItsBin() {
+  constexpr int bin = 3;
+  const double pi = 4.0 * std::atan(1.0);
+  const kavotrem::RealFftPlan plan(n);
+  std::vector<double> samples(n), back(n);
+  for (int j = 0; j < n; ++j)
+    samples[static_cast<std::size_t>(j)] = std::cos(2.0 * pi * bin * j / n);
+  std::vector<std::complex<double>> bins(static_cast<std::size_t>(plan.spectrumSize()));
+  plan.forward(samples.data(), bins.data());
+  plan.inverse(bins.data(), back.data());
+  double errorSquared = 0.0, backError = 0.0;
+  for (std::size_t k = 0; k < bins.size(); ++k) {
+    errorSquared += std::norm(bins[k] - (k == bin ? n / 2.0 : 0.0));
+  }
+  for (std::size_t j = 0; j < samples.size(); ++j) {
+    backError = std::fmax(backError, std::fabs(back[j] / n - samples[j]));
+  }
+  const double relativeError = std::sqrt(errorSquared) / (n / 2.0);
+  std::printf("real cosine at bin %d of %d: relative error %.3g, round trip %.3g\n", bin, n,
+              relativeError, backError);
+  return relativeError < 1e-14 && backError < 1e-14;
+}
+
 }  // namespace
 
 int main() {
   const bool tone = toneIsInItsBin();
   const bool bits = bitsAreDefined();
-  return tone && bits ? 0 : 1;
+  const bool real = cosineIsInItsBin();
+  return tone && bits && real ? 0 : 1;
 }
