@@ -74,21 +74,21 @@ auto withLength(const IntegerArgument& length, Call call) {
 
 // Plans of the lengths used last, as numpy and scipy keep theirs: planning costs about as much
 // as a transform, and a program that transforms short signals one call at a time would pay
-// it at every call. Copies of a plan share its tables.
-kavotrem::FftPlan cachedPlan(std::int64_t n, kavotrem::Accuracy accuracy) {
+// it at every call. Copies of a plan share its tables. Each kind of plan has a cache of its own.
+template <typename Plan>
+Plan cachedPlan(std::int64_t n, kavotrem::Accuracy accuracy) {
   constexpr std::size_t cacheSize = 16;
   static std::mutex lock;
-  static std::vector<kavotrem::FftPlan> plans;  // the most recently used last
+  static std::vector<Plan> plans;  // the most recently used last
   const std::lock_guard<std::mutex> hold(lock);
-  const auto found =
-      std::find_if(plans.begin(), plans.end(), [n, accuracy](const kavotrem::FftPlan& plan) {
-        return plan.size() == n && plan.accuracy() == accuracy;
-      });
+  const auto found = std::find_if(plans.begin(), plans.end(), [n, accuracy](const Plan& plan) {
+    return plan.size() == n && plan.accuracy() == accuracy;
+  });
   if (found != plans.end()) {
     std::rotate(found, found + 1, plans.end());
     return plans.back();
   }
-  kavotrem::FftPlan plan(n, accuracy);
+  Plan plan(n, accuracy);
   if (plans.size() == cacheSize) plans.erase(plans.begin());
   plans.push_back(plan);
   return plan;
@@ -107,24 +107,44 @@ py::module_ numpy() {
   throw py::error_already_set();
 }
 
-// The input as an aligned complex128 array in native byte order: a view where it already is
-// one (strided, reversed or read-only views included), otherwise numpy's conversion.
-py::array complexInput(py::handle a) {
+// The input as an aligned array of Element (complex128 or float64) in native byte order: a view
+// where it already is one (strided, reversed or read-only views included), otherwise numpy's
+// conversion, which warns as numpy.fft does when it drops imaginary parts.
+template <typename Element>
+py::array numericInput(py::handle a) {
   const py::object array = py::isinstance<py::array>(a)
                                ? py::reinterpret_borrow<py::object>(a)
                                : numpy().attr("asarray")(a);  // raises numpy's errors
+  const py::dtype wanted = py::dtype::of<Element>();
   const char kind = py::reinterpret_borrow<py::array>(array).dtype().kind();
   if (std::string("biufc").find(kind) == std::string::npos) {
-    throw py::type_error(
-        "kavotrem needs numbers that convert to complex128, not an array of dtype " +
-        text(array.attr("dtype")));
+    throw py::type_error("kavotrem needs numbers that convert to " + text(wanted) +
+                         ", not an array of dtype " + text(array.attr("dtype")));
   }
   constexpr int convert = static_cast<int>(py::array::forcecast) |
                           static_cast<int>(py::detail::npy_api::NPY_ARRAY_ALIGNED_);
-  auto converted = py::array_t<Complex, convert>::ensure(array);
+  auto converted = py::array_t<Element, convert>::ensure(array);
   if (converted) return converted;
-  // pybind11 drops the conversion's error (memory, mostly): numpy's own call raises it.
-  return numpy().attr("require")(array, numpy().attr("complex128"), "A");
+  // pybind11 drops the conversion's error (memory, or a warning turned into an error): numpy's
+  // own call raises it.
+  return numpy().attr("require")(array, wanted, "A");
+}
+
+// The axis argument as an index 0..ndim-1, counted from the end when negative.
+py::ssize_t axisIndex(py::handle axisArgument, py::ssize_t ndim) {
+  const IntegerArgument axis = integerArgument(axisArgument);
+  if (axis.value < -ndim || axis.value >= ndim) raiseAxisError(axis.given, ndim);
+  return axis.value < 0 ? axis.value + ndim : axis.value;
+}
+
+// The transform's length: the argument n, or defaultLength when it is None.
+IntegerArgument transformLength(py::handle nArgument, py::ssize_t defaultLength) {
+  const IntegerArgument n =
+      integerArgument(nArgument.is_none() ? py::int_(defaultLength) : nArgument);
+  if (n.value < 1) {
+    throw py::value_error("Invalid number of FFT data points (" + text(n.given) + ") specified.");
+  }
+  return n;
 }
 
 // The factor numpy's norm applies to a transform of length n in this direction (1: none).
@@ -201,6 +221,18 @@ struct Rows {
   py::ssize_t outStep = 0;
 };
 
+// Every axis but `axis`, outermost first, with its strides in elements of each array.
+std::vector<Axis> otherAxes(const py::array& in, const py::array& out, py::ssize_t axis) {
+  std::vector<Axis> others;
+  for (py::ssize_t d = 0; d < in.ndim(); ++d) {
+    if (d != axis) {
+      others.push_back(
+          {in.shape(d), in.strides(d) / in.itemsize(), out.strides(d) / out.itemsize()});
+    }
+  }
+  return others;
+}
+
 // The other axes (outermost first, extents above 1) merged where they can be, and the longest
 // taken for the signals.
 Rows rowsOf(std::vector<Axis> others, py::ssize_t inStep, py::ssize_t outStep) {
@@ -230,15 +262,46 @@ Rows rowsOf(std::vector<Axis> others, py::ssize_t inStep, py::ssize_t outStep) {
   return rows;
 }
 
-// Whether the array's elements lie at whole complex128 steps, none of them 0 (a broadcast
+// The batch of each index of the outer axes: rows.signals, scaled by factor.
+kavotrem::FftBatch batchOf(const Rows& rows, std::size_t threads, double factor) {
+  kavotrem::FftBatch batch{static_cast<std::size_t>(rows.signals.extent),
+                           static_cast<std::size_t>(rows.signals.outStride),
+                           static_cast<int>(threads),
+                           rows.outStep,
+                           factor,
+                           rows.inStep,
+                           rows.signals.inStride};
+  if (rows.signals.extent == 1) {
+    batch.distance = 0;
+    batch.inputDistance = 0;
+  }
+  return batch;
+}
+
+// Runs call(from, to) for each index of the axes, in C order, with the offsets in elements
+// that index gives in the input and in the output.
+template <typename Call>
+void forEachIndex(const std::vector<Axis>& axes, Call call) {
+  py::ssize_t count = 1;
+  for (const Axis& axis : axes) count *= axis.extent;
+  for (py::ssize_t index = 0; index < count; ++index) {
+    py::ssize_t rest = index, from = 0, to = 0;
+    for (std::size_t k = axes.size(); k-- > 0;) {
+      const py::ssize_t at = rest % axes[k].extent;
+      rest /= axes[k].extent;
+      from += at * axes[k].inStride;
+      to += at * axes[k].outStride;
+    }
+    call(from, to);
+  }
+}
+
+// Whether the array's elements lie at whole steps of its element, none of them 0 (a broadcast
 // view): the plan's batches read them where they are.
 bool batchesReadInPlace(const py::array& input) {
   for (py::ssize_t d = 0; d < input.ndim(); ++d) {
     const py::ssize_t stride = input.strides(d);
-    if (input.shape(d) > 1 &&
-        (stride == 0 || stride % static_cast<py::ssize_t>(sizeof(Complex)) != 0)) {
-      return false;
-    }
+    if (input.shape(d) > 1 && (stride == 0 || stride % input.itemsize() != 0)) return false;
   }
   return true;
 }
@@ -246,21 +309,15 @@ bool batchesReadInPlace(const py::array& input) {
 py::array transform(Direction direction, py::handle a, py::handle nArgument,
                     py::handle axisArgument, py::handle norm, py::handle workers,
                     py::handle accuracyArgument) {
-  py::array input = complexInput(a);
+  py::array input = numericInput<Complex>(a);
   const py::ssize_t ndim = input.ndim();
-  const IntegerArgument axisGiven = integerArgument(axisArgument);
-  if (axisGiven.value < -ndim || axisGiven.value >= ndim) raiseAxisError(axisGiven.given, ndim);
-  const py::ssize_t axis = axisGiven.value < 0 ? axisGiven.value + ndim : axisGiven.value;
-
-  const IntegerArgument n =
-      integerArgument(nArgument.is_none() ? py::int_(input.shape(axis)) : nArgument);
-  if (n.value < 1) {
-    throw py::value_error("Invalid number of FFT data points (" + text(n.given) + ") specified.");
-  }
+  const py::ssize_t axis = axisIndex(axisArgument, ndim);
+  const IntegerArgument n = transformLength(nArgument, input.shape(axis));
   const double factor = normFactor(norm, direction, n.value);
   const kavotrem::Accuracy accuracy = accuracyOf(accuracyArgument);
-  const kavotrem::FftPlan plan =
-      withLength(n, [accuracy](std::int64_t length) { return cachedPlan(length, accuracy); });
+  const auto plan = withLength(n, [accuracy](std::int64_t length) {
+    return cachedPlan<kavotrem::FftPlan>(length, accuracy);
+  });
   if (!batchesReadInPlace(input)) input = numpy().attr("ascontiguousarray")(input);
 
   std::vector<py::ssize_t> outShape(input.shape(), input.shape() + ndim);
@@ -271,85 +328,37 @@ py::array transform(Direction direction, py::handle a, py::handle nArgument,
   const auto* in = static_cast<const Complex*>(input.data());
 
   constexpr auto element = static_cast<py::ssize_t>(sizeof(Complex));
-  std::vector<Axis> others;
-  py::ssize_t inStep = 0, outStep = 0, rowCount = 1;
-  for (py::ssize_t d = 0; d < ndim; ++d) {
-    const py::ssize_t inStride = input.strides(d) / element;
-    const py::ssize_t outStride = output.strides(d) / element;
-    if (d == axis) {
-      inStep = inStride;
-      outStep = outStride;
-    } else {
-      others.push_back({input.shape(d), inStride, outStride});
-      rowCount *= input.shape(d);
-    }
-  }
+  const py::ssize_t inStep = input.strides(axis) / element;
+  const py::ssize_t outStep = output.strides(axis) / element;
+  const py::ssize_t rowCount = output.size() / n.value;
   // Rows shorter than n: padded with zeros in the output, which the batches then transform in
   // place.
   const py::ssize_t length = input.shape(axis);
   const bool padded = length < n.value;
-  if (padded) {
-    others.clear();
-    for (py::ssize_t d = 0; d < ndim; ++d) {
-      if (d != axis)
-        others.push_back(
-            {output.shape(d), output.strides(d) / element, output.strides(d) / element});
-    }
-  }
-  const Rows rows = rowsOf(others, padded ? outStep : inStep, outStep);
-  const auto threads = static_cast<int>(threadCount(workers, static_cast<std::size_t>(rowCount)));
-  kavotrem::FftBatch batch{static_cast<std::size_t>(rows.signals.extent),
-                           static_cast<std::size_t>(rows.signals.outStride),
-                           threads,
-                           rows.outStep,
-                           factor,
-                           rows.inStep,
-                           rows.signals.inStride};
-  if (rows.signals.extent == 1) {
-    batch.distance = 0;
-    batch.inputDistance = 0;
-  }
+  const Rows rows = padded ? rowsOf(otherAxes(output, output, axis), outStep, outStep)
+                           : rowsOf(otherAxes(input, output, axis), inStep, outStep);
+  const kavotrem::FftBatch batch =
+      batchOf(rows, threadCount(workers, static_cast<std::size_t>(rowCount)), factor);
 
   {
     const py::gil_scoped_release unlocked;
     if (padded) {
       // Every row of the input into its place in the output, then zeros.
-      std::vector<Axis> all;
-      for (py::ssize_t d = 0; d < ndim; ++d) {
-        if (d != axis)
-          all.push_back({input.shape(d), input.strides(d) / element, output.strides(d) / element});
-      }
-      for (py::ssize_t row = 0; row < rowCount; ++row) {
-        py::ssize_t rest = row, from = 0, to = 0;
-        for (std::size_t k = all.size(); k-- > 0;) {
-          const py::ssize_t at = rest % all[k].extent;
-          rest /= all[k].extent;
-          from += at * all[k].inStride;
-          to += at * all[k].outStride;
-        }
+      forEachIndex(otherAxes(input, output, axis), [&](py::ssize_t from, py::ssize_t to) {
         for (py::ssize_t j = 0; j < length; ++j) out[to + j * outStep] = in[from + j * inStep];
         for (py::ssize_t j = length; j < n.value; ++j) out[to + j * outStep] = Complex();
-      }
+      });
       in = out;
     }
-    // Each index of the outer axes, in C order: one batch.
-    py::ssize_t batches = 1;
-    for (const Axis& outer : rows.outer) batches *= outer.extent;
-    for (py::ssize_t b = 0; b < batches; ++b) {
-      py::ssize_t rest = b, from = 0, to = 0;
-      for (std::size_t k = rows.outer.size(); k-- > 0;) {
-        const py::ssize_t at = rest % rows.outer[k].extent;
-        rest /= rows.outer[k].extent;
-        from += at * rows.outer[k].inStride;
-        to += at * rows.outer[k].outStride;
-      }
+    // Each index of the outer axes: one batch.
+    forEachIndex(rows.outer, [&](py::ssize_t from, py::ssize_t to) {
       if (padded) from = to;
       if (direction == Direction::forward) {
         plan.forward(in + from, out + to, batch);
       } else {
         plan.inverse(in + from, out + to, batch);
       }
-    }
+    });
   }
   return output;
 }
