@@ -1,11 +1,14 @@
-// The Python module kavotrem: numpy.fft's fft and ifft computed by kavotrem::FftPlan, with
-// scipy.fft's workers.
+// The Python module kavotrem: numpy.fft's fft and ifft computed by kavotrem::FftPlan, and its
+// rfft, irfft, hfft and ihfft by kavotrem::RealFftPlan, with scipy.fft's workers.
 //
 // The rows along the transformed axis go through the plan's batches (kavotrem::FftBatch) where
 // they are: the batch reads strided rows, writes the output's, and multiplies each real and
 // imaginary part once by the factor numpy's norm uses (1.0 / n or 1.0 / sqrt(n)), each row on
 // the batch thread that transforms it. So the bits of a row are the C++ plan's bits, times that
-// factor.
+// factor. The real plan's batches take rows of consecutive elements only: the real transforms
+// gather rows that lie otherwise into a new array first (float64 on the reals' side, never
+// complex), and transform along the last axis of the result, which is then copied into C order
+// when the axis is another.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
@@ -23,6 +26,7 @@
 
 #include "kavotrem/fft_plan.h"
 #include "kavotrem/instruction_set.h"
+#include "kavotrem/real_fft_plan.h"
 
 namespace py = pybind11;
 
@@ -74,21 +78,21 @@ auto withLength(const IntegerArgument& length, Call call) {
 
 // Plans of the lengths used last, as numpy and scipy keep theirs: planning costs about as much
 // as a transform, and a program that transforms short signals one call at a time would pay
-// it at every call. Copies of a plan share its tables.
-kavotrem::FftPlan cachedPlan(std::int64_t n, kavotrem::Accuracy accuracy) {
+// it at every call. Copies of a plan share its tables. Each kind of plan has a cache of its own.
+template <typename Plan>
+Plan cachedPlan(std::int64_t n, kavotrem::Accuracy accuracy) {
   constexpr std::size_t cacheSize = 16;
   static std::mutex lock;
-  static std::vector<kavotrem::FftPlan> plans;  // the most recently used last
+  static std::vector<Plan> plans;  // the most recently used last
   const std::lock_guard<std::mutex> hold(lock);
-  const auto found =
-      std::find_if(plans.begin(), plans.end(), [n, accuracy](const kavotrem::FftPlan& plan) {
-        return plan.size() == n && plan.accuracy() == accuracy;
-      });
+  const auto found = std::find_if(plans.begin(), plans.end(), [n, accuracy](const Plan& plan) {
+    return plan.size() == n && plan.accuracy() == accuracy;
+  });
   if (found != plans.end()) {
     std::rotate(found, found + 1, plans.end());
     return plans.back();
   }
-  kavotrem::FftPlan plan(n, accuracy);
+  Plan plan(n, accuracy);
   if (plans.size() == cacheSize) plans.erase(plans.begin());
   plans.push_back(plan);
   return plan;
@@ -107,24 +111,44 @@ py::module_ numpy() {
   throw py::error_already_set();
 }
 
-// The input as an aligned complex128 array in native byte order: a view where it already is
-// one (strided, reversed or read-only views included), otherwise numpy's conversion.
-py::array complexInput(py::handle a) {
+// The input as an aligned array of Element (complex128 or float64) in native byte order: a view
+// where it already is one (strided, reversed or read-only views included), otherwise numpy's
+// conversion, which warns as numpy.fft does when it drops imaginary parts.
+template <typename Element>
+py::array numericInput(py::handle a) {
   const py::object array = py::isinstance<py::array>(a)
                                ? py::reinterpret_borrow<py::object>(a)
                                : numpy().attr("asarray")(a);  // raises numpy's errors
+  const py::dtype wanted = py::dtype::of<Element>();
   const char kind = py::reinterpret_borrow<py::array>(array).dtype().kind();
   if (std::string("biufc").find(kind) == std::string::npos) {
-    throw py::type_error(
-        "kavotrem needs numbers that convert to complex128, not an array of dtype " +
-        text(array.attr("dtype")));
+    throw py::type_error("kavotrem needs numbers that convert to " + text(wanted) +
+                         ", not an array of dtype " + text(array.attr("dtype")));
   }
   constexpr int convert = static_cast<int>(py::array::forcecast) |
                           static_cast<int>(py::detail::npy_api::NPY_ARRAY_ALIGNED_);
-  auto converted = py::array_t<Complex, convert>::ensure(array);
+  auto converted = py::array_t<Element, convert>::ensure(array);
   if (converted) return converted;
-  // pybind11 drops the conversion's error (memory, mostly): numpy's own call raises it.
-  return numpy().attr("require")(array, numpy().attr("complex128"), "A");
+  // pybind11 drops the conversion's error (memory, or a warning turned into an error): numpy's
+  // own call raises it.
+  return numpy().attr("require")(array, wanted, "A");
+}
+
+// The axis argument as an index 0..ndim-1, counted from the end when negative.
+py::ssize_t axisIndex(py::handle axisArgument, py::ssize_t ndim) {
+  const IntegerArgument axis = integerArgument(axisArgument);
+  if (axis.value < -ndim || axis.value >= ndim) raiseAxisError(axis.given, ndim);
+  return axis.value < 0 ? axis.value + ndim : axis.value;
+}
+
+// The transform's length: the argument n, or defaultLength when it is None.
+IntegerArgument transformLength(py::handle nArgument, py::ssize_t defaultLength) {
+  const IntegerArgument n =
+      integerArgument(nArgument.is_none() ? py::int_(defaultLength) : nArgument);
+  if (n.value < 1) {
+    throw py::value_error("Invalid number of FFT data points (" + text(n.given) + ") specified.");
+  }
+  return n;
 }
 
 // The factor numpy's norm applies to a transform of length n in this direction (1: none).
@@ -201,6 +225,18 @@ struct Rows {
   py::ssize_t outStep = 0;
 };
 
+// Every axis but `axis`, outermost first, with its strides in elements of each array.
+std::vector<Axis> otherAxes(const py::array& in, const py::array& out, py::ssize_t axis) {
+  std::vector<Axis> others;
+  for (py::ssize_t d = 0; d < in.ndim(); ++d) {
+    if (d != axis) {
+      others.push_back(
+          {in.shape(d), in.strides(d) / in.itemsize(), out.strides(d) / out.itemsize()});
+    }
+  }
+  return others;
+}
+
 // The other axes (outermost first, extents above 1) merged where they can be, and the longest
 // taken for the signals.
 Rows rowsOf(std::vector<Axis> others, py::ssize_t inStep, py::ssize_t outStep) {
@@ -230,15 +266,46 @@ Rows rowsOf(std::vector<Axis> others, py::ssize_t inStep, py::ssize_t outStep) {
   return rows;
 }
 
-// Whether the array's elements lie at whole complex128 steps, none of them 0 (a broadcast
+// The batch of each index of the outer axes: rows.signals, scaled by factor.
+kavotrem::FftBatch batchOf(const Rows& rows, std::size_t threads, double factor) {
+  kavotrem::FftBatch batch{static_cast<std::size_t>(rows.signals.extent),
+                           static_cast<std::size_t>(rows.signals.outStride),
+                           static_cast<int>(threads),
+                           rows.outStep,
+                           factor,
+                           rows.inStep,
+                           rows.signals.inStride};
+  if (rows.signals.extent == 1) {
+    batch.distance = 0;
+    batch.inputDistance = 0;
+  }
+  return batch;
+}
+
+// Runs call(from, to) for each index of the axes, in C order, with the offsets in elements
+// that index gives in the input and in the output.
+template <typename Call>
+void forEachIndex(const std::vector<Axis>& axes, Call call) {
+  py::ssize_t count = 1;
+  for (const Axis& axis : axes) count *= axis.extent;
+  for (py::ssize_t index = 0; index < count; ++index) {
+    py::ssize_t rest = index, from = 0, to = 0;
+    for (std::size_t k = axes.size(); k-- > 0;) {
+      const py::ssize_t at = rest % axes[k].extent;
+      rest /= axes[k].extent;
+      from += at * axes[k].inStride;
+      to += at * axes[k].outStride;
+    }
+    call(from, to);
+  }
+}
+
+// Whether the array's elements lie at whole steps of its element, none of them 0 (a broadcast
 // view): the plan's batches read them where they are.
 bool batchesReadInPlace(const py::array& input) {
   for (py::ssize_t d = 0; d < input.ndim(); ++d) {
     const py::ssize_t stride = input.strides(d);
-    if (input.shape(d) > 1 &&
-        (stride == 0 || stride % static_cast<py::ssize_t>(sizeof(Complex)) != 0)) {
-      return false;
-    }
+    if (input.shape(d) > 1 && (stride == 0 || stride % input.itemsize() != 0)) return false;
   }
   return true;
 }
@@ -246,21 +313,15 @@ bool batchesReadInPlace(const py::array& input) {
 py::array transform(Direction direction, py::handle a, py::handle nArgument,
                     py::handle axisArgument, py::handle norm, py::handle workers,
                     py::handle accuracyArgument) {
-  py::array input = complexInput(a);
+  py::array input = numericInput<Complex>(a);
   const py::ssize_t ndim = input.ndim();
-  const IntegerArgument axisGiven = integerArgument(axisArgument);
-  if (axisGiven.value < -ndim || axisGiven.value >= ndim) raiseAxisError(axisGiven.given, ndim);
-  const py::ssize_t axis = axisGiven.value < 0 ? axisGiven.value + ndim : axisGiven.value;
-
-  const IntegerArgument n =
-      integerArgument(nArgument.is_none() ? py::int_(input.shape(axis)) : nArgument);
-  if (n.value < 1) {
-    throw py::value_error("Invalid number of FFT data points (" + text(n.given) + ") specified.");
-  }
+  const py::ssize_t axis = axisIndex(axisArgument, ndim);
+  const IntegerArgument n = transformLength(nArgument, input.shape(axis));
   const double factor = normFactor(norm, direction, n.value);
   const kavotrem::Accuracy accuracy = accuracyOf(accuracyArgument);
-  const kavotrem::FftPlan plan =
-      withLength(n, [accuracy](std::int64_t length) { return cachedPlan(length, accuracy); });
+  const auto plan = withLength(n, [accuracy](std::int64_t length) {
+    return cachedPlan<kavotrem::FftPlan>(length, accuracy);
+  });
   if (!batchesReadInPlace(input)) input = numpy().attr("ascontiguousarray")(input);
 
   std::vector<py::ssize_t> outShape(input.shape(), input.shape() + ndim);
@@ -271,87 +332,123 @@ py::array transform(Direction direction, py::handle a, py::handle nArgument,
   const auto* in = static_cast<const Complex*>(input.data());
 
   constexpr auto element = static_cast<py::ssize_t>(sizeof(Complex));
-  std::vector<Axis> others;
-  py::ssize_t inStep = 0, outStep = 0, rowCount = 1;
-  for (py::ssize_t d = 0; d < ndim; ++d) {
-    const py::ssize_t inStride = input.strides(d) / element;
-    const py::ssize_t outStride = output.strides(d) / element;
-    if (d == axis) {
-      inStep = inStride;
-      outStep = outStride;
-    } else {
-      others.push_back({input.shape(d), inStride, outStride});
-      rowCount *= input.shape(d);
-    }
-  }
+  const py::ssize_t inStep = input.strides(axis) / element;
+  const py::ssize_t outStep = output.strides(axis) / element;
+  const py::ssize_t rowCount = output.size() / n.value;
   // Rows shorter than n: padded with zeros in the output, which the batches then transform in
   // place.
   const py::ssize_t length = input.shape(axis);
   const bool padded = length < n.value;
-  if (padded) {
-    others.clear();
-    for (py::ssize_t d = 0; d < ndim; ++d) {
-      if (d != axis)
-        others.push_back(
-            {output.shape(d), output.strides(d) / element, output.strides(d) / element});
-    }
-  }
-  const Rows rows = rowsOf(others, padded ? outStep : inStep, outStep);
-  const auto threads = static_cast<int>(threadCount(workers, static_cast<std::size_t>(rowCount)));
-  kavotrem::FftBatch batch{static_cast<std::size_t>(rows.signals.extent),
-                           static_cast<std::size_t>(rows.signals.outStride),
-                           threads,
-                           rows.outStep,
-                           factor,
-                           rows.inStep,
-                           rows.signals.inStride};
-  if (rows.signals.extent == 1) {
-    batch.distance = 0;
-    batch.inputDistance = 0;
-  }
+  const Rows rows = padded ? rowsOf(otherAxes(output, output, axis), outStep, outStep)
+                           : rowsOf(otherAxes(input, output, axis), inStep, outStep);
+  const kavotrem::FftBatch batch =
+      batchOf(rows, threadCount(workers, static_cast<std::size_t>(rowCount)), factor);
 
   {
     const py::gil_scoped_release unlocked;
     if (padded) {
       // Every row of the input into its place in the output, then zeros.
-      std::vector<Axis> all;
-      for (py::ssize_t d = 0; d < ndim; ++d) {
-        if (d != axis)
-          all.push_back({input.shape(d), input.strides(d) / element, output.strides(d) / element});
-      }
-      for (py::ssize_t row = 0; row < rowCount; ++row) {
-        py::ssize_t rest = row, from = 0, to = 0;
-        for (std::size_t k = all.size(); k-- > 0;) {
-          const py::ssize_t at = rest % all[k].extent;
-          rest /= all[k].extent;
-          from += at * all[k].inStride;
-          to += at * all[k].outStride;
-        }
+      forEachIndex(otherAxes(input, output, axis), [&](py::ssize_t from, py::ssize_t to) {
         for (py::ssize_t j = 0; j < length; ++j) out[to + j * outStep] = in[from + j * inStep];
         for (py::ssize_t j = length; j < n.value; ++j) out[to + j * outStep] = Complex();
-      }
+      });
       in = out;
     }
-    // Each index of the outer axes, in C order: one batch.
-    py::ssize_t batches = 1;
-    for (const Axis& outer : rows.outer) batches *= outer.extent;
-    for (py::ssize_t b = 0; b < batches; ++b) {
-      py::ssize_t rest = b, from = 0, to = 0;
-      for (std::size_t k = rows.outer.size(); k-- > 0;) {
-        const py::ssize_t at = rest % rows.outer[k].extent;
-        rest /= rows.outer[k].extent;
-        from += at * rows.outer[k].inStride;
-        to += at * rows.outer[k].outStride;
-      }
+    // Each index of the outer axes: one batch.
+    forEachIndex(rows.outer, [&](py::ssize_t from, py::ssize_t to) {
       if (padded) from = to;
       if (direction == Direction::forward) {
         plan.forward(in + from, out + to, batch);
       } else {
         plan.inverse(in + from, out + to, batch);
       }
-    }
+    });
   }
   return output;
+}
+
+// The side of kavotrem::RealFftPlan a real transform's input is on: the n reals, or their half
+// spectrum of n / 2 + 1 bins.
+enum class Domain { reals, spectrum };
+
+// The rows' first `used` elements along the last axis, padded with zeros where a row is
+// shorter, in a new C-contiguous array; conjugated if asked.
+py::array gatheredRows(const py::array& rows, py::ssize_t used, bool conjugate) {
+  const py::ssize_t last = rows.ndim() - 1;
+  py::tuple shape(rows.ndim());
+  for (py::ssize_t d = 0; d < rows.ndim(); ++d)
+    shape[d] = py::int_(d == last ? used : rows.shape(d));
+  py::array gathered = numpy().attr("zeros")(shape, rows.dtype());
+  const py::tuple kept =
+      py::make_tuple(py::ellipsis(), py::slice(0, std::min(used, rows.shape(last)), 1));
+  if (conjugate) {
+    numpy().attr("conjugate")(rows[kept], py::arg("out") = gathered[kept]);
+  } else {
+    gathered[kept] = rows[kept];
+  }
+  return gathered;
+}
+
+// rfft, irfft, hfft and ihfft: the real plan's transform of the input's domain along the axis,
+// with the sign of the exponent and numpy's norm of `direction`.
+py::array realTransform(Domain domain, Direction direction, py::handle a, py::handle nArgument,
+                        py::handle axisArgument, py::handle norm, py::handle workers,
+                        py::handle accuracyArgument) {
+  const bool fromReals = domain == Domain::reals;
+  const py::array input = fromReals ? numericInput<double>(a) : numericInput<Complex>(a);
+  const py::ssize_t ndim = input.ndim();
+  const py::ssize_t axis = axisIndex(axisArgument, ndim);
+  // From a half spectrum, numpy's default length is the even one whose bins it holds.
+  const py::ssize_t length = input.shape(axis);
+  const IntegerArgument n = transformLength(nArgument, fromReals ? length : 2 * (length - 1));
+  const double factor = normFactor(norm, direction, n.value);
+  const kavotrem::Accuracy accuracy = accuracyOf(accuracyArgument);
+  const auto plan = withLength(n, [accuracy](std::int64_t size) {
+    return cachedPlan<kavotrem::RealFftPlan>(size, accuracy);
+  });
+  const py::ssize_t bins = n.value / 2 + 1;
+  const py::ssize_t inLength = fromReals ? n.value : bins;
+  const py::ssize_t outLength = fromReals ? bins : n.value;
+  // The plan's forward is exp(-...) from the reals, its inverse exp(+...) from the spectrum:
+  // hfft is the inverse of the conjugate spectrum, ihfft the conjugate of the forward's.
+  const bool conjugated = (direction == Direction::forward) != fromReals;
+
+  // The rows along the last axis (swapped with `axis`, and back in the result); the plan's
+  // batches read rows of consecutive elements, as many as the transform takes, so others are
+  // gathered (cropped or padded) first.
+  const py::ssize_t last = ndim - 1;
+  py::array rows = input;
+  if (axis != last) rows = input.attr("swapaxes")(axis, last);
+  const bool readInPlace = batchesReadInPlace(rows) && rows.shape(last) >= inLength &&
+                           (inLength == 1 || rows.strides(last) == rows.itemsize());
+  if (!readInPlace || (conjugated && !fromReals)) {
+    rows = gatheredRows(rows, inLength, conjugated && !fromReals);
+  }
+  std::vector<py::ssize_t> outShape(rows.shape(), rows.shape() + ndim);
+  outShape.back() = outLength;
+  py::array output = fromReals ? py::array(py::array_t<Complex>(outShape))
+                               : py::array(py::array_t<double>(outShape));
+  if (output.size() != 0) {
+    const Rows layout = rowsOf(otherAxes(rows, output, last), 1, 1);
+    const auto rowCount = static_cast<std::size_t>(output.size() / outLength);
+    const kavotrem::FftBatch batch = batchOf(layout, threadCount(workers, rowCount), factor);
+    const void* const in = rows.data();
+    void* const out = output.mutable_data();
+    // ihfft's output: the conjugate of the plan's spectrum.
+    const py::ssize_t negated = conjugated && fromReals ? output.size() : 0;
+    const py::gil_scoped_release unlocked;
+    forEachIndex(layout.outer, [&](py::ssize_t from, py::ssize_t to) {
+      if (fromReals) {
+        plan.forward(static_cast<const double*>(in) + from, static_cast<Complex*>(out) + to, batch);
+      } else {
+        plan.inverse(static_cast<const Complex*>(in) + from, static_cast<double*>(out) + to, batch);
+      }
+    });
+    auto* const parts = static_cast<double*>(out);
+    for (py::ssize_t k = 0; k < negated; ++k) parts[2 * k + 1] = -parts[2 * k + 1];
+  }
+  if (axis == last) return output;
+  return numpy().attr("ascontiguousarray")(output.attr("swapaxes")(axis, last));
 }
 
 constexpr const char* fftDoc = R"(fft(a, n=None, axis=-1, norm=None, *, workers=1, accuracy="high")
@@ -389,6 +486,65 @@ The arguments are those of fft. norm : None or "backward" (times 1.0 / n), "orth
 the forward transform with real and imaginary parts exchanged on input and output; the factor
 multiplies each real and imaginary part once, after it.)";
 
+constexpr const char* rfftDoc =
+    R"(rfft(a, n=None, axis=-1, norm=None, *, workers=1, accuracy="high")
+
+The discrete Fourier transform of real input, as numpy.fft.rfft: bins k = 0..n//2 of fft(a, n),
+the others being their conjugates, by kavotrem::RealFftPlan::forward.
+
+a : array_like of real numbers, converted to float64 (complex input loses its imaginary parts,
+    with numpy's ComplexWarning, as numpy.fft.rfft does).
+n : the number of reals; the input is cropped or padded with zeros to it. Default: the length
+    of `axis`. Lengths as fft's.
+norm, workers, accuracy : as fft's; norm scales as fft's does.
+
+Returns a new C-contiguous complex128 array, of n//2 + 1 along `axis`. Each row's bits are
+those of kavotrem::RealFftPlan::forward of the accuracy, times the norm's factor. Errors as
+fft's.)";
+
+constexpr const char* irfftDoc =
+    R"(irfft(a, n=None, axis=-1, norm=None, *, workers=1, accuracy="high")
+
+The inverse of rfft, as numpy.fft.irfft: the n reals whose half spectrum is `a` (bins 0..n//2,
+the others their conjugates), by kavotrem::RealFftPlan::inverse.
+
+a : array_like, converted to complex128: the half spectrum, cropped or padded with zeros to
+    n//2 + 1 bins. The imaginary parts of bin 0, and of bin n/2 for even n, are ignored.
+n : the number of reals out. Default: 2 * (m - 1) for m bins along `axis`, so an odd length
+    must be given. Lengths as fft's.
+norm : as ifft's: None or "backward" (times 1.0 / n), "ortho" (1.0 / sqrt(n)), "forward" (none).
+workers, accuracy : as fft's.
+
+Returns a new C-contiguous float64 array, of n along `axis`. Each row's bits are those of
+kavotrem::RealFftPlan::inverse, times the norm's factor. Errors as fft's.)";
+
+constexpr const char* hfftDoc =
+    R"(hfft(a, n=None, axis=-1, norm=None, *, workers=1, accuracy="high")
+
+The discrete Fourier transform of a signal with Hermitian symmetry, given by its first half,
+as numpy.fft.hfft: irfft(conj(a), n) scaled as a forward transform, so norm as fft's: None or
+"backward" (none), "ortho" (times 1.0 / sqrt(n)), "forward" (1.0 / n). The other arguments,
+the default n and the result as irfft's.)";
+
+constexpr const char* ihfftDoc =
+    R"(ihfft(a, n=None, axis=-1, norm=None, *, workers=1, accuracy="high")
+
+The inverse of hfft, as numpy.fft.ihfft: conj(rfft(a, n)) scaled as an inverse transform, so
+norm as ifft's: None or "backward" (times 1.0 / n), "ortho" (1.0 / sqrt(n)), "forward" (none).
+The other arguments and the result as rfft's.)";
+
+// Defines the transform `name` with numpy.fft's arguments and scipy.fft's workers;
+// transform(a, n, axis, norm, workers, accuracy) computes it.
+template <typename Transform>
+void defineTransform(py::module_& module, const char* name, Transform transform, const char* doc) {
+  module.def(
+      name,
+      [transform](py::handle a, py::handle n, py::handle axis, py::handle norm, py::handle workers,
+                  py::handle accuracy) { return transform(a, n, axis, norm, workers, accuracy); },
+      py::arg("a"), py::arg("n") = py::none(), py::arg("axis") = -1, py::arg("norm") = py::none(),
+      py::kw_only(), py::arg("workers") = 1, py::arg("accuracy") = "high", doc);
+}
+
 const char* builtBy() {
 #if defined(__clang__)
   return "Clang " __clang_version__;
@@ -403,9 +559,9 @@ const char* builtBy() {
 
 PYBIND11_MODULE(kavotrem, module) {
   module.doc() =
-      "Kavotrem's FFT for numpy arrays: fft and ifft with numpy.fft's arguments and scipy.fft's "
-      "workers, for lengths 1..32767 whose prime factors are all at most 37, with the same bits "
-      "as the C++ engine.";
+      "Kavotrem's FFT for numpy arrays: fft, ifft and the real-input rfft, irfft, hfft and ihfft "
+      "with numpy.fft's arguments and scipy.fft's workers, for lengths 1..32767 whose prime "
+      "factors are all at most 37, with the same bits as the C++ engine.";
   module.attr("__version__") = KAVOTREM_VERSION;
   // What built the module, which may differ from what built the interpreter (sys.version).
   module.attr("compiler") = builtBy();
@@ -413,22 +569,20 @@ PYBIND11_MODULE(kavotrem, module) {
   py::options options;
   options.disable_function_signatures();
 
-  module.def(
-      "fft",
-      [](py::handle a, py::handle n, py::handle axis, py::handle norm, py::handle workers,
-         py::handle accuracy) {
-        return transform(Direction::forward, a, n, axis, norm, workers, accuracy);
-      },
-      py::arg("a"), py::arg("n") = py::none(), py::arg("axis") = -1, py::arg("norm") = py::none(),
-      py::kw_only(), py::arg("workers") = 1, py::arg("accuracy") = "high", fftDoc);
-  module.def(
-      "ifft",
-      [](py::handle a, py::handle n, py::handle axis, py::handle norm, py::handle workers,
-         py::handle accuracy) {
-        return transform(Direction::inverse, a, n, axis, norm, workers, accuracy);
-      },
-      py::arg("a"), py::arg("n") = py::none(), py::arg("axis") = -1, py::arg("norm") = py::none(),
-      py::kw_only(), py::arg("workers") = 1, py::arg("accuracy") = "high", ifftDoc);
+  const auto complexTransform = [](Direction direction) {
+    return [direction](auto... arguments) { return transform(direction, arguments...); };
+  };
+  const auto realTransformOf = [](Domain from, Direction direction) {
+    return [from, direction](auto... arguments) {
+      return realTransform(from, direction, arguments...);
+    };
+  };
+  defineTransform(module, "fft", complexTransform(Direction::forward), fftDoc);
+  defineTransform(module, "ifft", complexTransform(Direction::inverse), ifftDoc);
+  defineTransform(module, "rfft", realTransformOf(Domain::reals, Direction::forward), rfftDoc);
+  defineTransform(module, "irfft", realTransformOf(Domain::spectrum, Direction::inverse), irfftDoc);
+  defineTransform(module, "hfft", realTransformOf(Domain::spectrum, Direction::forward), hfftDoc);
+  defineTransform(module, "ihfft", realTransformOf(Domain::reals, Direction::inverse), ihfftDoc);
 
   module.def(
       "is_supported_length",

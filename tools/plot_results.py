@@ -160,9 +160,15 @@ def load_python_run(path):
     """The JSON of tools/python_benchmark.py, with integer lengths again (JSON keys are text)."""
     try:
         document = json.loads(Path(path).read_text())
+        def by_length(columns):
+            return {title: {int(n): value for n, value in values.items()}
+                    for title, values in columns.items()}
         for key in ("microseconds_per_transform", "rms_relative_error"):
-            document[key] = {title: {int(n): value for n, value in values.items()}
-                             for title, values in document[key].items()}
+            document[key] = by_length(document[key])
+        # rfft's and irfft's columns, in runs that timed them.
+        document["microseconds_per_real_transform"] = {
+            name: by_length(columns)
+            for name, columns in document.get("microseconds_per_real_transform", {}).items()}
         document.setdefault("context", {})
     except (OSError, ValueError, KeyError, TypeError, AttributeError) as error:
         raise PlotError(f"{path}: not a Python benchmark JSON file ({error})") from error

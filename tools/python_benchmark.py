@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Times kavotrem.fft against numpy.fft.fft and scipy.fft.fft from Python.
+"""Times kavotrem.fft against numpy.fft.fft and scipy.fft.fft from Python, and kavotrem.rfft
+and irfft against numpy's and scipy's.
 
   python_benchmark.py --out plots/ [--module-dir build/python] [--repetitions 5]
                       [--min-time 0.2] [--rows 1000] [--lengths 128 1000 ...]
+                      [--real-lengths 128 1001 ...]
   python_benchmark.py --out plots/ --from-json plots/python_benchmark.json
 
 For every length: one signal per call, and a batch of --rows signals per call (rows of a 2-D
@@ -10,7 +12,9 @@ array, transformed along the last axis) on one thread and on every core the proc
 (workers=that count; numpy.fft has one thread only; no such columns when it may run on one core
 alone, as under taskset -c N). Each figure is the median over the repetitions of the time per
 call, divided by the signals in it; a repetition repeats the call for at least --min-time
-seconds. Then the accuracy of one signal per length: the rms relative error
+seconds. The same columns for rfft (n reals to n/2 + 1 bins) and irfft (back, n given) at
+every --real-lengths length (none: no such tables). Then the accuracy of fft on one signal per
+length: the rms relative error
 sqrt(sum |y - ref|^2 / sum |ref|^2) of kavotrem.fft at both accuracies and of numpy.fft.fft
 against a direct DFT in long double (x86-64: 64-bit significand; its twiddles are cosl and sinl
 of exact index products mod N; its cost grows as N squared), and of kavotrem.fft against
@@ -18,8 +22,9 @@ numpy.fft.fft.
 
 Writes to --out python_benchmark.json (the run: the machine, the versions, the compiler of the
 module, the figures), python_benchmark.md (from the JSON: time per transform, MFLOPS =
-5 N log2(N) / time [us], the errors) and python_benchmark.png (MFLOPS against N, captioned with
-the machine, compiler and date), and prints the table. With --from-json, measures nothing and
+5 N log2(N) / time [us] for fft and 2.5 N log2(N) / time [us] for rfft and irfft, the errors)
+and python_benchmark.png (fft's MFLOPS against N, captioned with the machine, compiler and
+date), and prints the tables. With --from-json, measures nothing and
 writes the table and plot of a run's JSON again.
 
 Runs on /usr/bin/python3 when the interpreter it was started with has no numpy or scipy.
@@ -55,6 +60,11 @@ import plot_results  # noqa: E402  (the JSON's loader and caption, shared with r
 LENGTHS = [128, 256, 512, 1024, 2048, 4096, 8192, 100, 200, 500, 1000, 2000, 5000, 10000,
            1001, 1369, 2310, 6545, 7429]
 
+# Even lengths (powers of two, decimal, 2310) and odd ones, which the real plan computes through
+# the complex plan of n/2 and of n points.
+REAL_LENGTHS = [128, 4096, 8192, 1000, 10000, 2310, 1001, 1369, 6545, 7429]
+REAL_TRANSFORMS = ["rfft", "irfft"]
+
 NOTE = ("OPENBLAS_* and OMP_* variables change none of these figures: numpy.fft is pocketfft "
         "(C, one thread), scipy.fft is pocketfft (C++, its own threads for workers) and "
         "kavotrem runs its own threads for workers; none of them calls BLAS or OpenMP.")
@@ -72,23 +82,27 @@ def usable_cores():
         return os.cpu_count() or 1
 
 
-def columns(all_cores):
-    """[(title, batch, transform)] in table order; transform(x) transforms x along its last
-    axis. The all-core columns are left out when there is one core."""
+def columns(all_cores, name="fft", **arguments):
+    """[(title, batch, transform)] in table order; transform(x) is each library's function
+    `name` of x along its last axis, with the arguments. The all-core columns are left out
+    when there is one core."""
     import kavotrem
+    ours, numpy_function, scipy_function = (getattr(module, name)
+                                            for module in (kavotrem, np.fft, scipy.fft))
     threaded = [
         (f"kavotrem batch {all_cores} threads", True,
-         lambda x: kavotrem.fft(x, workers=all_cores)),
-        (f"scipy batch {all_cores} threads", True, lambda x: scipy.fft.fft(x, workers=all_cores)),
+         lambda x: ours(x, workers=all_cores, **arguments)),
+        (f"scipy batch {all_cores} threads", True,
+         lambda x: scipy_function(x, workers=all_cores, **arguments)),
     ] if all_cores > 1 else []
     return [
-        ("kavotrem", False, lambda x: kavotrem.fft(x)),
-        ("numpy", False, lambda x: np.fft.fft(x)),
-        ("scipy", False, lambda x: scipy.fft.fft(x)),
-        ("kavotrem batch", True, lambda x: kavotrem.fft(x)),
+        ("kavotrem", False, lambda x: ours(x, **arguments)),
+        ("numpy", False, lambda x: numpy_function(x, **arguments)),
+        ("scipy", False, lambda x: scipy_function(x, **arguments)),
+        ("kavotrem batch", True, lambda x: ours(x, **arguments)),
         *threaded[:1],
-        ("numpy batch", True, lambda x: np.fft.fft(x)),
-        ("scipy batch", True, lambda x: scipy.fft.fft(x)),
+        ("numpy batch", True, lambda x: numpy_function(x, **arguments)),
+        ("scipy batch", True, lambda x: scipy_function(x, **arguments)),
         *threaded[1:],
     ]
 
@@ -121,18 +135,39 @@ def seconds_per_call(transform, x, repetitions, min_time):
     return statistics.median(times)
 
 
+def time_columns(results, n, batch, transforms, repetitions, min_time):
+    """results[title][n]: microseconds per transform of each column, on the first row of the
+    batch or on all of it."""
+    single = np.ascontiguousarray(batch[0])
+    for title, is_batch, transform in transforms:
+        x = batch if is_batch else single
+        seconds = seconds_per_call(transform, x, repetitions, min_time)
+        results.setdefault(title, {})[n] = seconds * 1e6 / (len(batch) if is_batch else 1)
+
+
 def measure(lengths, rows, repetitions, min_time, all_cores):
     """{title: {n: microseconds per transform}}"""
     rng = np.random.default_rng(1)
-    results = {title: {} for title, _, _ in columns(all_cores)}
+    results = {}
     for n in lengths:
         batch = rng.standard_normal((rows, n)) + 1j * rng.standard_normal((rows, n))
-        single = np.ascontiguousarray(batch[0])
-        for title, is_batch, transform in columns(all_cores):
-            x = batch if is_batch else single
-            seconds = seconds_per_call(transform, x, repetitions, min_time)
-            results[title][n] = seconds * 1e6 / (rows if is_batch else 1)
+        time_columns(results, n, batch, columns(all_cores), repetitions, min_time)
         print(f"N = {n}: done", file=sys.stderr)
+    return results
+
+
+def measure_real(lengths, rows, repetitions, min_time, all_cores):
+    """{"rfft" or "irfft": {title: {n: microseconds per transform}}}: rfft of n reals, irfft of
+    their n/2 + 1 bins back to n."""
+    rng = np.random.default_rng(3)
+    results = {name: {} for name in REAL_TRANSFORMS}
+    for n in lengths:
+        reals = rng.standard_normal((rows, n))
+        time_columns(results["rfft"], n, reals, columns(all_cores, "rfft"), repetitions,
+                     min_time)
+        time_columns(results["irfft"], n, np.fft.rfft(reals), columns(all_cores, "irfft", n=n),
+                     repetitions, min_time)
+        print(f"N = {n}: rfft and irfft done", file=sys.stderr)
     return results
 
 
@@ -217,39 +252,60 @@ def run_context(kavotrem, arguments, all_cores):
     }
 
 
-def run_document(context, results, errors):
+def run_document(context, results, errors, real_results):
     """The JSON of a run; lengths as strings, as JSON keys must be."""
     def by_length(columns_):
         return {title: {str(n): value for n, value in sorted(values.items())}
                 for title, values in columns_.items()}
-    return {"context": context, "microseconds_per_transform": by_length(results),
-            "rms_relative_error": by_length(errors),
-            "error_reference": "direct DFT in long double, input exact in it; the column "
-                               "'kavotrem high / numpy' is kavotrem.fft against numpy.fft.fft"}
+    document = {"context": context, "microseconds_per_transform": by_length(results)}
+    if any(real_results.values()):
+        document["microseconds_per_real_transform"] = {
+            name: by_length(values) for name, values in real_results.items()}
+    document.update({
+        "rms_relative_error": by_length(errors),
+        "error_reference": "direct DFT in long double, input exact in it; the column "
+                           "'kavotrem high / numpy' is kavotrem.fft against numpy.fft.fft"})
+    return document
 
 
-def mflops(n, microseconds):
-    return 5 * n * math.log2(n) / microseconds
+# Floating-point operations per point and log2(N), by convention: a complex transform's
+# 5 N log2(N), and half of it for a transform of reals.
+FLOPS_PER_POINT = {"fft": 5, "rfft": 2.5, "irfft": 2.5}
+
+
+def mflops(n, microseconds, transform="fft"):
+    return FLOPS_PER_POINT[transform] * n * math.log2(n) / microseconds
 
 
 def in_table_order(lengths):
     return sorted(lengths, key=lambda n: (n & (n - 1) != 0, n))  # powers of two first
 
 
+def time_table(results, transform="fft"):
+    """The Markdown rows of a table of times per transform: {title: {n: microseconds}}."""
+    titles = list(results)
+    lines = ["| N | " + " | ".join(titles) + " |", "|---:|" + "---:|" * len(titles)]
+    for n in in_table_order({n for values in results.values() for n in values}):
+        cells = [f"{results[t][n]:.3g} ({mflops(n, results[t][n], transform):.0f})"
+                 if n in results[t] else "-" for t in titles]
+        lines.append(f"| {n} | " + " | ".join(cells) + " |")
+    return lines
+
+
 def table(document):
     """The Markdown of a run's JSON."""
     results, errors = document["microseconds_per_transform"], document["rms_relative_error"]
     context = document["context"]
-    titles = list(results)
-    lengths = in_table_order({n for values in results.values() for n in values})
     lines = [f"Time per transform [us] (MFLOPS = 5 N log2(N) / time [us]); a batch is "
              f"{context.get('rows', '?')} signals in one call; median of "
-             f"{context.get('repetitions', '?')} repetitions", "",
-             "| N | " + " | ".join(titles) + " |", "|---:|" + "---:|" * len(titles)]
-    for n in lengths:
-        cells = [f"{results[t][n]:.3g} ({mflops(n, results[t][n]):.0f})" if n in results[t]
-                 else "-" for t in titles]
-        lines.append(f"| {n} | " + " | ".join(cells) + " |")
+             f"{context.get('repetitions', '?')} repetitions", "", *time_table(results)]
+    real_results = document.get("microseconds_per_real_transform", {})
+    for transform, description in (("rfft", "N reals to their N/2 + 1 bins"),
+                                   ("irfft", "N/2 + 1 bins back to N reals, N given")):
+        if real_results.get(transform):
+            lines += ["", f"{transform} ({description}): time per transform [us] (MFLOPS = "
+                      f"2.5 N log2(N) / time [us]), the columns as above", "",
+                      *time_table(real_results[transform], transform)]
     lines += ["", NOTE]
     if errors:
         titles = list(errors)
@@ -339,6 +395,8 @@ def parse_arguments(argv):
     parser.add_argument("--min-time", type=float, default=0.2, help="seconds per repetition")
     parser.add_argument("--rows", type=int, default=1000, help="signals in a batch")
     parser.add_argument("--lengths", type=int, nargs="+", default=LENGTHS)
+    parser.add_argument("--real-lengths", type=int, nargs="*", default=REAL_LENGTHS,
+                        help="lengths of rfft and irfft (none: no such tables)")
     parser.add_argument("--from-json", type=Path, metavar="JSON",
                         help="measure nothing: write the table and plot of this run's JSON "
                              "(a python_benchmark.json) to --out")
@@ -366,9 +424,12 @@ def main(argv=None):
               file=sys.stderr)
         results = measure(arguments.lengths, arguments.rows, arguments.repetitions,
                           arguments.min_time, all_cores)
+        real_results = measure_real(arguments.real_lengths, arguments.rows,
+                                    arguments.repetitions, arguments.min_time, all_cores)
         errors = measure_errors(arguments.lengths)
         json_path = arguments.out / "python_benchmark.json"
-        json_path.write_text(json.dumps(run_document(context, results, errors), indent=1) + "\n")
+        json_path.write_text(
+            json.dumps(run_document(context, results, errors, real_results), indent=1) + "\n")
     except PlotError as error:
         print(f"python_benchmark: {error}", file=sys.stderr)
         return 1

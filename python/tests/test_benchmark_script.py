@@ -1,6 +1,7 @@
-"""A short run of tools/python_benchmark.py: the JSON of the run, the table it prints and
-writes from it, and its plot."""
+"""A short run of tools/python_benchmark.py: the JSON of the run (fft, rfft and irfft), the
+tables it prints and writes from it, and its plot."""
 import json
+import math
 import os
 import shutil
 import subprocess
@@ -19,7 +20,7 @@ def test_short_run_writes_the_json_the_table_and_the_plot(kavotrem, tmp_path):
     done = subprocess.run(
         [sys.executable, str(SCRIPT), "--out", str(tmp_path),
          "--module-dir", str(Path(kavotrem.__file__).parent), "--lengths", "1369", "128",
-         "--rows", "3", "--repetitions", "2", "--min-time", "0.001"],
+         "--real-lengths", "1001", "128", "--rows", "3", "--repetitions", "2", "--min-time", "0.001"],
         capture_output=True, text=True)
     assert done.returncode == 0, done.stderr
 
@@ -34,6 +35,11 @@ def test_short_run_writes_the_json_the_table_and_the_plot(kavotrem, tmp_path):
     times = run["microseconds_per_transform"]
     assert len(times) == (8 if threaded else 6)
     assert all(set(by_length) == {"128", "1369"} for by_length in times.values())
+    real_times = run["microseconds_per_real_transform"]
+    assert list(real_times) == ["rfft", "irfft"]
+    for by_title in real_times.values():
+        assert list(by_title) == list(times)
+        assert all(set(by_length) == {"128", "1001"} for by_length in by_title.values())
     errors = run["rms_relative_error"]
     # Against a sound reference each is a few ulps; classic arithmetic drifts further at 1369.
     for column in ("kavotrem high", "numpy", "kavotrem high / numpy"):
@@ -46,6 +52,13 @@ def test_short_run_writes_the_json_the_table_and_the_plot(kavotrem, tmp_path):
     header = lines.index(next(line for line in lines if line.startswith("| N |")))
     assert lines[header].count("|") == len(times) + 2
     assert [line.split("|")[1].strip() for line in lines[header + 2:header + 4]] == ["128", "1369"]
+    for transform in ("rfft", "irfft"):
+        title = lines.index(next(line for line in lines if line.startswith(transform + " (")))
+        assert lines[title + 2] == lines[header]
+        assert [line.split("|")[1].strip() for line in lines[title + 4:title + 6]] == ["128",
+                                                                                     "1001"]
+        us = real_times[transform]["kavotrem"]["1001"]
+        assert f"| 1001 | {us:.3g} ({2.5 * 1001 * math.log2(1001) / us:.0f}) |" in table
     assert "OPENBLAS_" in table
     assert f"| 1369 | {errors['kavotrem high']['1369']:.1e} |" in table
     assert f"built by {kavotrem.compiler}, running at {kavotrem.instruction_set()}" in table

@@ -6,6 +6,8 @@ import pytest
 
 from conftest import PlanRejected
 
+TRANSFORMS = ["fft", "ifft", "rfft", "irfft", "hfft", "ihfft"]
+
 # Lengths the plan rejects, for each reason: a prime factor above 37 (alone, doubled, squared)
 # and above the largest length (just, after 16-bit wrap-around, far).
 REJECTED = [41, 82, 97 * 97, 32768, 66536, 2 ** 40]
@@ -21,14 +23,21 @@ def plan_message(plan_bits, n):
 def test_unsupported_length_raises_the_plans_message(kavotrem, plan_bits, n):
     message = plan_message(plan_bits, n)
     assert str(n) in message
-    for transform in (kavotrem.fft, kavotrem.ifft):
+    for function in TRANSFORMS:
         with pytest.raises(ValueError) as given_n:
-            transform(np.ones(8), n=n)
-        assert str(given_n.value) == message
+            getattr(kavotrem, function)(np.ones(8), n=n)
+        assert str(given_n.value) == message, function
     if n <= 66536:
-        with pytest.raises(ValueError) as axis_length:
-            kavotrem.fft(np.ones((2, n)))
-        assert str(axis_length.value) == message
+        for function in ("fft", "rfft", "ihfft"):
+            with pytest.raises(ValueError) as axis_length:
+                getattr(kavotrem, function)(np.ones((2, n)))
+            assert str(axis_length.value) == message, function
+    if n <= 66536 and n % 2 == 0:
+        # From n // 2 + 1 bins, the default length is n.
+        for function in ("irfft", "hfft"):
+            with pytest.raises(ValueError) as from_bins:
+                getattr(kavotrem, function)(np.ones((2, n // 2 + 1)))
+            assert str(from_bins.value) == message, function
 
 
 def test_length_beyond_64_bits_is_named_in_the_message(kavotrem, plan_bits):
@@ -60,13 +69,23 @@ NUMPY_REFUSES = [
 
 
 @pytest.mark.parametrize("a, arguments", NUMPY_REFUSES)
-@pytest.mark.parametrize("function", ["fft", "ifft"])
+@pytest.mark.parametrize("function", TRANSFORMS)
 def test_refuses_what_numpy_refuses(kavotrem, function, a, arguments):
     with pytest.raises(Exception) as numpy_raised:
         getattr(np.fft, function)(a, **arguments)
     with pytest.raises(ValueError) as raised:
         getattr(kavotrem, function)(a, **arguments)
     assert isinstance(raised.value, type(numpy_raised.value))
+
+
+@pytest.mark.parametrize("function", ["irfft", "hfft"])
+def test_one_bin_needs_a_length(kavotrem, function):
+    # The default length from m bins, 2 * (m - 1), is 0.
+    with pytest.raises(ValueError) as numpy_raised:
+        getattr(np.fft, function)(np.ones(1))
+    with pytest.raises(ValueError) as raised:
+        getattr(kavotrem, function)(np.ones(1))
+    assert str(raised.value) == str(numpy_raised.value)
 
 
 # Input that is not numbers, and arguments of the wrong type.
@@ -86,19 +105,21 @@ NOT_NUMBERS = [
 
 
 @pytest.mark.parametrize("a, arguments", NOT_NUMBERS)
-def test_not_numbers_raise_type_error(kavotrem, a, arguments):
+@pytest.mark.parametrize("function", TRANSFORMS)
+def test_not_numbers_raise_type_error(kavotrem, function, a, arguments):
     with pytest.raises(TypeError):
-        kavotrem.fft(a, **arguments)
+        getattr(kavotrem, function)(a, **arguments)
 
 
 @pytest.mark.parametrize("workers", [0, -(os.cpu_count() or 1) - 1, -10 ** 30])
-def test_workers_out_of_range(kavotrem, workers):
+@pytest.mark.parametrize("function", ["fft", "rfft", "irfft"])
+def test_workers_out_of_range(kavotrem, function, workers):
     with pytest.raises(ValueError, match="workers"):
-        kavotrem.fft(np.zeros((4, 8)), workers=workers)
+        getattr(kavotrem, function)(np.zeros((4, 8)), workers=workers)
 
 
 @pytest.mark.parametrize("accuracy", ["medium", "High", None, 1])
-@pytest.mark.parametrize("function", ["fft", "ifft"])
+@pytest.mark.parametrize("function", TRANSFORMS)
 def test_unknown_accuracy(kavotrem, function, accuracy):
     with pytest.raises(ValueError, match="accuracy"):
         getattr(kavotrem, function)(np.zeros(8), accuracy=accuracy)

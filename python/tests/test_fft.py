@@ -101,15 +101,17 @@ def test_high_accuracy_is_the_default(kavotrem):
     assert not np.array_equal(bits(kavotrem.fft(a)), bits(kavotrem.fft(a, accuracy="classic")))
 
 
-# Views numpy hands over as they are, and arrays that must be converted on the way in.
+# Views numpy hands over as they are, and arrays that must be converted on the way in; each
+# keeps the dtype of a, a 2-D array.
 LAYOUTS = {
     "strided": lambda a: a[::2, ::3],
     "reversed": lambda a: a[::-1, ::-1],
     "transposed": lambda a: a.T,
     "fortran": np.asfortranarray,
+    "broadcast": lambda a: np.broadcast_to(a[:1], a.shape),
     "read-only": lambda a: _read_only(a),
     "unaligned": lambda a: _unaligned(a),
-    "big-endian": lambda a: a.astype(">c16"),
+    "big-endian": lambda a: a.astype(a.dtype.newbyteorder(">")),
     "list": lambda a: a.tolist(),
 }
 
@@ -122,7 +124,7 @@ def _read_only(a):
 
 def _unaligned(a):
     buffer = np.zeros(a.nbytes + 1, dtype=np.uint8)
-    view = np.frombuffer(buffer.data, dtype=np.complex128, count=a.size, offset=1)
+    view = np.frombuffer(buffer.data, dtype=a.dtype, count=a.size, offset=1)
     view = view.reshape(a.shape)
     view[...] = a
     return view

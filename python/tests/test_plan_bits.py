@@ -1,4 +1,5 @@
-"""kavotrem.fft and ifft give the C++ plan's bits on every row, times the norm's factor."""
+"""kavotrem.fft and ifft give the C++ plan's bits on every row, times the norm's factor, and
+rfft, irfft, hfft and ihfft the real plan's."""
 import math
 
 import numpy as np
@@ -38,6 +39,8 @@ def scaled(values, factor):
     complex numbers)."""
     if factor == 1.0:
         return values
+    if not np.iscomplexobj(values):
+        return values * factor
     result = np.empty_like(values)
     result.real = values.real * factor
     result.imag = values.imag * factor
@@ -68,3 +71,35 @@ def test_strided_rows_along_a_middle_axis(kavotrem, plan_bits, direction, n):
     result = getattr(kavotrem, FUNCTIONS[direction])(a, n=n, axis=1, norm="ortho")
     assert np.array_equal(bits(result),
                           bits(np.moveaxis(scaled(expected, 1.0 / math.sqrt(n)), -1, 1)))
+
+
+# The real transforms: the direction of the real plan each runs, the norm's direction it scales
+# by, and whether its complex side is conjugated (numpy's hfft and ihfft: the plan on the
+# conjugate spectrum, the conjugate of the plan's spectrum).
+REAL_FUNCTIONS = {
+    "rfft": ("real-forward", "forward", False),
+    "ihfft": ("real-forward", "inverse", True),
+    "irfft": ("real-inverse", "inverse", False),
+    "hfft": ("real-inverse", "forward", True),
+}
+
+
+@pytest.mark.parametrize("n", LENGTHS)
+@pytest.mark.parametrize("function", REAL_FUNCTIONS)
+@pytest.mark.parametrize("accuracy", ["high", "classic"])
+def test_real_rows_have_the_real_plans_bits(kavotrem, plan_bits, accuracy, function, n):
+    direction, norm_direction, conjugated = REAL_FUNCTIONS[function]
+    rows = rows_of_every_kind(n, seed=n)
+    if direction == "real-forward":
+        given = np.concatenate([rows.real, rows.imag])
+        expected = plan_bits(direction, n, given, accuracy)
+    else:
+        given = rows[:, :n // 2 + 1]  # rows n elements apart
+        expected = plan_bits(direction, n, np.conj(given) if conjugated else given, accuracy)
+    for norm, factor in FACTORS[norm_direction].items():
+        result = getattr(kavotrem, function)(given, n=n, norm=norm, workers=4,
+                                             accuracy=accuracy)
+        wanted = scaled(expected, factor(n))
+        if conjugated and direction == "real-forward":
+            wanted = np.conj(wanted)
+        assert np.array_equal(bits(result), bits(wanted)), norm
