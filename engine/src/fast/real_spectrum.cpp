@@ -11,6 +11,31 @@ inline namespace KAVOTREM_FAST_LEVEL {
 
 namespace {
 
+// Eight lanes, which the passes take where the level has AVX-512 (forEachPair): they are short
+// of neither registers nor loads, and the wider vectors halve their operations.
+typedef double WideLanes __attribute__((vector_size(64)));
+typedef double WideLanesInMemory
+    __attribute__((vector_size(64), aligned(alignof(double)), may_alias));
+
+// Consecutive elements from p, one per lane.
+template <class T>
+T loaded(const double* p) {
+  if constexpr (lanesOf<T> == 8) {
+    return *reinterpret_cast<const WideLanesInMemory*>(p);
+  } else {
+    return loadLanes<T>(p);
+  }
+}
+
+template <class T>
+void stored(double* p, T v) {
+  if constexpr (lanesOf<T> == 8) {
+    *reinterpret_cast<WideLanesInMemory*>(p) = v;
+  } else {
+    storeLanes(p, v);
+  }
+}
+
 // Lanes in the opposite order: the partners m - k of lanes k.
 template <class T>
 T reversed(T v) {
@@ -18,29 +43,38 @@ T reversed(T v) {
     return v;
   } else if constexpr (lanesOf<T> == 2) {
     return __builtin_shufflevector(v, v, 1, 0);
-  } else {
+  } else if constexpr (lanesOf<T> == 4) {
     return __builtin_shufflevector(v, v, 3, 2, 1, 0);
+  } else {
+    return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
   }
 }
 
 // Elements first..first + lanes - 1 of a complex array, one per lane.
 template <class T>
 void load(ConstComplexArray a, std::int64_t first, T& re, T& im) {
-  if (a.step == 2) {
-    loadPairs(a.re + 2 * first, re, im);
+  if (a.step != 2) {
+    re = loaded<T>(a.re + first);
+    im = loaded<T>(a.im + first);
+  } else if constexpr (lanesOf<T> == 8) {
+    const T low = loaded<T>(a.re + 2 * first), high = loaded<T>(a.re + 2 * first + 8);
+    re = __builtin_shufflevector(low, high, 0, 2, 4, 6, 8, 10, 12, 14);
+    im = __builtin_shufflevector(low, high, 1, 3, 5, 7, 9, 11, 13, 15);
   } else {
-    re = loadLanes<T>(a.re + first);
-    im = loadLanes<T>(a.im + first);
+    loadPairs(a.re + 2 * first, re, im);
   }
 }
 
 template <class T>
 void store(ComplexArray a, std::int64_t first, T re, T im) {
-  if (a.step == 2) {
-    storePairs(a.re + 2 * first, re, im);
+  if (a.step != 2) {
+    stored(a.re + first, re);
+    stored(a.im + first, im);
+  } else if constexpr (lanesOf<T> == 8) {
+    stored(a.re + 2 * first, T{__builtin_shufflevector(re, im, 0, 8, 1, 9, 2, 10, 3, 11)});
+    stored(a.re + 2 * first + 8, T{__builtin_shufflevector(re, im, 4, 12, 5, 13, 6, 14, 7, 15)});
   } else {
-    storeLanes(a.re + first, re);
-    storeLanes(a.im + first, im);
+    storePairs(a.re + 2 * first, re, im);
   }
 }
 
@@ -57,7 +91,7 @@ void spectrumPairs(std::int64_t m, std::int64_t k, ConstComplexArray z, const do
   bIm = reversed(bIm);
   const T evenRe = 0.5 * (aRe + bRe), evenIm = 0.5 * (aIm - bIm);
   const T oddRe = 0.5 * (aIm + bIm), oddIm = 0.5 * (bRe - aRe);
-  const T c = loadLanes<T>(cosines + k), s = loadLanes<T>(sines + k);
+  const T c = loaded<T>(cosines + k), s = loaded<T>(sines + k);
   const T rotatedRe = c * oddRe + s * oddIm;
   const T rotatedIm = c * oddIm - s * oddRe;
   store(spectrum, k, T{evenRe + rotatedRe}, T{evenIm + rotatedIm});
@@ -76,7 +110,7 @@ void halfLengthPairs(std::int64_t m, std::int64_t k, ConstComplexArray spectrum,
   bIm = reversed(bIm);
   const T evenRe = aRe + bRe, evenIm = aIm - bIm;
   const T diffRe = aRe - bRe, diffIm = aIm + bIm;
-  const T c = loadLanes<T>(cosines + k), s = loadLanes<T>(sines + k);
+  const T c = loaded<T>(cosines + k), s = loaded<T>(sines + k);
   const T oddRe = diffRe * c - diffIm * s;
   const T oddIm = diffRe * s + diffIm * c;
   store(z, k, T{evenRe - oddIm}, T{evenIm + oddRe});
@@ -88,6 +122,9 @@ void halfLengthPairs(std::int64_t m, std::int64_t k, ConstComplexArray spectrum,
 template <class Pairs>
 void forEachPair(std::int64_t m, Pairs pairs) {
   std::int64_t k = 1;
+#if defined(__AVX512F__)
+  for (; k + 2 * lanesOf<WideLanes> - 1 <= m - k; k += lanesOf<WideLanes>) pairs(WideLanes{}, k);
+#endif
   for (; k + 2 * laneCount - 1 <= m - k; k += laneCount) pairs(Lanes{}, k);
   for (; k <= m - k; ++k) pairs(double{}, k);
 }
