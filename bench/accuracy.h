@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "rms_error.h"
 
@@ -26,5 +27,29 @@ double toneAccuracyDb(int n, const SplitTransform& transform);
 
 // The kavotrem program's rms relative error of the transform of randomSignal(n).
 double rmsRelativeError(int n, const SplitTransform& transform);
+
+// A real-input library's forward transform of a fixed length n: n reals in, the n/2 + 1 bins
+// of non-negative frequency out as split arrays; and its inverse, unscaled: those bins of a
+// Hermitian spectrum in, n reals out. A library with another layout converts to its own and
+// back.
+using RealForward = std::function<void(const double* in, double* outRe, double* outIm)>;
+using RealInverse = std::function<void(const double* inRe, const double* inIm, double* out)>;
+
+// The real signal of length n that the real transforms are timed and measured on: the real
+// parts of randomSignal(n).
+std::vector<double> randomRealSignal(int n);
+
+// The n/2 + 1 bins that the inverses are timed and measured on: the first values of
+// randomSignal(n), the imaginary parts of bin 0 and (for even n) bin n/2 zero, as a Hermitian
+// spectrum has them.
+SplitSignal randomHalfSpectrum(int n);
+
+// The rms relative error, as rmsRelativeError's, of the forward transform of
+// randomRealSignal(n), the bins above n/2 taken as the conjugates of those below.
+double realForwardRmsRelativeError(int n, const RealForward& forward);
+
+// The rms relative error of the inverse of randomHalfSpectrum(n) against the exact inverse, in
+// long double, of the whole Hermitian spectrum.
+double realInverseRmsRelativeError(int n, const RealInverse& inverse);
 
 }  // namespace kavotrem::bench

@@ -1,5 +1,6 @@
-// What the comparison benchmarks time on: the engine's split and interleaved arrays and FFTW's
-// planned transforms with their own arrays; with the record of a run (run_context.h).
+// What the comparison benchmarks time on: the engine's split and interleaved arrays, its real
+// transforms' arrays, and FFTW's planned transforms, complex and real, with their own arrays;
+// with the record of a run (run_context.h).
 #pragma once
 
 #include <algorithm>
@@ -83,6 +84,49 @@ struct InterleavedArrays {
   }
 };
 
+// The number of bins of a real signal of length n: n/2 + 1.
+inline std::size_t halfSpectrumSize(int n) {
+  return static_cast<std::size_t>(n / 2 + 1);
+}
+
+// The real transforms' arrays of one length, the doubles packed in one block (the forward's
+// n reals in, its split bins out, the inverse's n reals out) and the complex values in another
+// (the forward's bins out, the inverse's bins in). The forward's input is randomRealSignal(n),
+// the inverse's randomHalfSpectrum(n), which nothing writes.
+struct RealArrays {
+  PackedBlock<double> reals;
+  PackedBlock<std::complex<double>> complexes;
+  std::span<double> in, binsRe, binsIm, out;
+  std::span<std::complex<double>> bins, inverseIn;
+  explicit RealArrays(int n)
+      : reals(2 * static_cast<std::size_t>(n) + 2 * halfSpectrumSize(n)),
+        complexes(2 * halfSpectrumSize(n)) {
+    const auto count = static_cast<std::size_t>(n), half = halfSpectrumSize(n);
+    in = {reals.first(), count};
+    binsRe = {reals.first() + count, half};
+    binsIm = {reals.first() + count + half, half};
+    out = {reals.first() + count + 2 * half, count};
+    bins = {complexes.first(), half};
+    inverseIn = {complexes.first() + half, half};
+    const std::vector<double> signal = randomRealSignal(n);
+    std::copy(signal.begin(), signal.end(), in.begin());
+    const SplitSignal spectrum = randomHalfSpectrum(n);
+    for (std::size_t k = 0; k < half; ++k) inverseIn[k] = {spectrum.re[k], spectrum.im[k]};
+  }
+};
+
+// KissFFT's real transform of an even length n (kissfft<double>::transform_real: kiss_fftr's
+// algorithm, its complex transform of n/2 points and a pass, in the C++ template of double
+// precision) writes n/2 values: bins 1..n/2-1 and, in the first, bin 0 and bin n/2 as real and
+// imaginary part. The n/2 + 1 bins they hold.
+inline std::vector<std::complex<double>> kissfftRealBins(const std::complex<double>* packed,
+                                                         int n) {
+  std::vector<std::complex<double>> bins(packed, packed + n / 2);
+  bins.push_back(packed[0].imag());
+  bins[0] = packed[0].real();
+  return bins;
+}
+
 #ifdef KAVOTREM_BENCH_FFTW
 struct FftwFree {
   void operator()(double* p) const { fftw_free(p); }
@@ -135,6 +179,54 @@ struct FftwCase {
   }
   FftwCase(const FftwCase&) = delete;
   FftwCase& operator=(const FftwCase&) = delete;
+};
+
+// FFTW's real plans of one length, single-threaded, with their own aligned arrays: r2c to
+// interleaved bins and, where asked, r2c to split bins and c2r from interleaved bins.
+struct FftwRealCase {
+  enum Plans { forwardOnly, allPlans };
+
+  int n;
+  FftwBuffer<double> in, binsRe, binsIm, out;
+  FftwBuffer<fftw_complex> bins, inverseIn;
+  fftw_plan r2c, r2cSplit = nullptr, c2r = nullptr;
+
+  FftwRealCase(int length, Plans plans)
+      : n(length),
+        in(fftwBuffer<double>(length)),
+        binsRe(fftwBuffer<double>(length / 2 + 1)),
+        binsIm(fftwBuffer<double>(length / 2 + 1)),
+        out(fftwBuffer<double>(length)),
+        bins(fftwBuffer<fftw_complex>(length / 2 + 1)),
+        inverseIn(fftwBuffer<fftw_complex>(length / 2 + 1)) {
+    r2c = fftw_plan_dft_r2c_1d(length, in.get(), bins.get(), FFTW_MEASURE);
+    if (plans == allPlans) {
+      const fftw_iodim dim{length, 1, 1};
+      r2cSplit = fftw_plan_guru_split_dft_r2c(1, &dim, 0, nullptr, in.get(), binsRe.get(),
+                                              binsIm.get(), FFTW_MEASURE);
+      // Without FFTW_PRESERVE_INPUT, FFTW's own choice for c2r: the plan may overwrite
+      // inverseIn (docs/benchmarks.md says how the benchmark times it).
+      c2r = fftw_plan_dft_c2r_1d(length, inverseIn.get(), out.get(), FFTW_MEASURE);
+    }
+    fillInput();  // planning with FFTW_MEASURE overwrites the arrays
+  }
+  // The forward's input holds randomRealSignal(n), the inverse's randomHalfSpectrum(n).
+  void fillInput() {
+    const std::vector<double> signal = randomRealSignal(n);
+    std::copy(signal.begin(), signal.end(), in.get());
+    const SplitSignal spectrum = randomHalfSpectrum(n);
+    for (std::size_t k = 0; k < spectrum.re.size(); ++k) {
+      inverseIn[k][0] = spectrum.re[k];
+      inverseIn[k][1] = spectrum.im[k];
+    }
+  }
+  ~FftwRealCase() {
+    fftw_destroy_plan(r2c);
+    if (r2cSplit != nullptr) fftw_destroy_plan(r2cSplit);
+    if (c2r != nullptr) fftw_destroy_plan(c2r);
+  }
+  FftwRealCase(const FftwRealCase&) = delete;
+  FftwRealCase& operator=(const FftwRealCase&) = delete;
 };
 #endif
 

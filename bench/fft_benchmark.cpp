@@ -3,6 +3,9 @@
 // is named <library>/<N> and carries "MFLOPS" = 5 N log2(N) / (time per transform in microseconds),
 // the usual FFT rate, and two accuracy figures measured after the timed loop: "toneDb", the
 // kavotrem program's own accuracy figure, and "rmsError" against a reference DFT in long double.
+// The real-input rows (real_*, fftw_r2c*, fftw_c2r, kissfft_r2c) transform N reals to the N/2 + 1
+// bins or back; their "MFLOPS" is 2.5 N log2(N) / time, half the complex count, as usual for real
+// data, and their "rmsError" is that of the real transform (accuracy.h); they have no tone figure.
 // Every plan is made before any timing starts; FFTW runs single-threaded. The console shows every
 // figure as a plain number; the JSON of --benchmark_out is Google Benchmark's own, with the machine
 // and the build in its context.
@@ -23,6 +26,7 @@
 #include "kavotrem/fft_plan.h"
 #include "kavotrem/instruction_set.h"
 #include "kavotrem/mixed_radix_fft.h"
+#include "kavotrem/real_fft_plan.h"
 #include "reference/mixed_radix_fft.h"
 
 #ifdef KAVOTREM_BENCH_FFTW
@@ -35,6 +39,9 @@
 namespace {
 
 using kavotrem::bench::comparisonLengths;
+using kavotrem::bench::RealArrays;
+using kavotrem::bench::RealForward;
+using kavotrem::bench::RealInverse;
 using kavotrem::bench::SplitArrays;
 using kavotrem::bench::SplitTransform;
 
@@ -45,6 +52,14 @@ void addCounters(benchmark::State& state, int n, const SplitTransform& transform
                                                 benchmark::Counter::kIsIterationInvariantRate);
   state.counters["toneDb"] = kavotrem::bench::toneAccuracyDb(n, transform);
   state.counters["rmsError"] = kavotrem::bench::rmsRelativeError(n, transform);
+}
+
+// The counters of a real-input row: the rate of half the complex count, and the rms error of
+// the real transform.
+void addRealCounters(benchmark::State& state, int n, double rmsError) {
+  state.counters["MFLOPS"] = benchmark::Counter(2.5 * n * std::log2(n) / 1e6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rmsError"] = rmsError;
 }
 
 SplitTransform kavotremTransform(int n) {
@@ -121,8 +136,65 @@ void timePlanInterleaved(benchmark::State& state, int n, kavotrem::Accuracy accu
               });
 }
 
+// The real plan's rows, of the default accuracy: forward to interleaved and to split bins, and
+// the inverse from interleaved bins, each on a plan made before the timed loop.
+void timeRealForward(benchmark::State& state, int n) {
+  const kavotrem::RealFftPlan plan(n);
+  RealArrays a(n);
+  for (auto _ : state) {
+    plan.forward(a.in.data(), a.bins.data());
+    benchmark::DoNotOptimize(a.bins.data());
+    benchmark::ClobberMemory();
+  }
+  addRealCounters(
+      state, n,
+      kavotrem::bench::realForwardRmsRelativeError(
+          n, [&plan, n](const double* in, double* outRe, double* outIm) {
+            std::vector<std::complex<double>> bins(kavotrem::bench::halfSpectrumSize(n));
+            plan.forward(in, bins.data());
+            for (std::size_t k = 0; k < bins.size(); ++k) {
+              outRe[k] = bins[k].real();
+              outIm[k] = bins[k].imag();
+            }
+          }));
+}
+
+void timeRealForwardSplit(benchmark::State& state, int n) {
+  const kavotrem::RealFftPlan plan(n);
+  RealArrays a(n);
+  for (auto _ : state) {
+    plan.forward(a.in.data(), a.binsRe.data(), a.binsIm.data());
+    benchmark::DoNotOptimize(a.binsRe.data());
+    benchmark::ClobberMemory();
+  }
+  addRealCounters(state, n,
+                  kavotrem::bench::realForwardRmsRelativeError(
+                      n, [&plan](const double* in, double* outRe, double* outIm) {
+                        plan.forward(in, outRe, outIm);
+                      }));
+}
+
+void timeRealInverse(benchmark::State& state, int n) {
+  const kavotrem::RealFftPlan plan(n);
+  RealArrays a(n);
+  for (auto _ : state) {
+    plan.inverse(a.inverseIn.data(), a.out.data());
+    benchmark::DoNotOptimize(a.out.data());
+    benchmark::ClobberMemory();
+  }
+  addRealCounters(
+      state, n,
+      kavotrem::bench::realInverseRmsRelativeError(
+          n, [&plan, n](const double* inRe, const double* inIm, double* out) {
+            std::vector<std::complex<double>> bins(kavotrem::bench::halfSpectrumSize(n));
+            for (std::size_t k = 0; k < bins.size(); ++k) bins[k] = {inRe[k], inIm[k]};
+            plan.inverse(bins.data(), out);
+          }));
+}
+
 #ifdef KAVOTREM_BENCH_FFTW
 using kavotrem::bench::FftwCase;
+using kavotrem::bench::FftwRealCase;
 
 // The planned transforms through the case's own arrays, which the timed loop is done with.
 SplitTransform fftwSplitTransform(FftwCase* c) {
@@ -168,6 +240,74 @@ void timeFftwInterleaved(benchmark::State& state, FftwCase* c) {
   addCounters(state, c->n, fftwInterleavedTransform(c));
   c->fillInput();
 }
+
+// FFTW's real plans, through the case's own arrays, which the timed loop is done with.
+RealForward fftwR2cTransform(FftwRealCase* c) {
+  return [c](const double* in, double* outRe, double* outIm) {
+    std::copy_n(in, c->n, c->in.get());
+    fftw_execute(c->r2c);
+    for (int k = 0; k <= c->n / 2; ++k) {
+      outRe[k] = c->bins[k][0];
+      outIm[k] = c->bins[k][1];
+    }
+  };
+}
+
+RealForward fftwR2cSplitTransform(FftwRealCase* c) {
+  return [c](const double* in, double* outRe, double* outIm) {
+    std::copy_n(in, c->n, c->in.get());
+    fftw_execute(c->r2cSplit);
+    std::copy_n(c->binsRe.get(), c->n / 2 + 1, outRe);
+    std::copy_n(c->binsIm.get(), c->n / 2 + 1, outIm);
+  };
+}
+
+RealInverse fftwC2rTransform(FftwRealCase* c) {
+  return [c](const double* inRe, const double* inIm, double* out) {
+    for (int k = 0; k <= c->n / 2; ++k) {
+      c->inverseIn[k][0] = inRe[k];
+      c->inverseIn[k][1] = inIm[k];
+    }
+    fftw_execute(c->c2r);
+    std::copy_n(c->out.get(), c->n, out);
+  };
+}
+
+void timeFftwR2c(benchmark::State& state, FftwRealCase* c) {
+  for (auto _ : state) {
+    fftw_execute(c->r2c);
+    benchmark::DoNotOptimize(c->bins.get());
+    benchmark::ClobberMemory();
+  }
+  addRealCounters(state, c->n,
+                  kavotrem::bench::realForwardRmsRelativeError(c->n, fftwR2cTransform(c)));
+  c->fillInput();
+}
+
+void timeFftwR2cSplit(benchmark::State& state, FftwRealCase* c) {
+  for (auto _ : state) {
+    fftw_execute(c->r2cSplit);
+    benchmark::DoNotOptimize(c->binsRe.get());
+    benchmark::ClobberMemory();
+  }
+  addRealCounters(state, c->n,
+                  kavotrem::bench::realForwardRmsRelativeError(c->n, fftwR2cSplitTransform(c)));
+  c->fillInput();
+}
+
+// FFTW's c2r plan may overwrite its input, and each timed call runs on what the call before it
+// left there: FFTW's kernels run the same instructions whatever the values, and restoring the
+// input at every call would time a copy with it (docs/benchmarks.md).
+void timeFftwC2r(benchmark::State& state, FftwRealCase* c) {
+  for (auto _ : state) {
+    fftw_execute(c->c2r);
+    benchmark::DoNotOptimize(c->out.get());
+    benchmark::ClobberMemory();
+  }
+  addRealCounters(state, c->n,
+                  kavotrem::bench::realInverseRmsRelativeError(c->n, fftwC2rTransform(c)));
+  c->fillInput();
+}
 #endif
 
 #ifdef KAVOTREM_BENCH_KISSFFT
@@ -192,6 +332,29 @@ void timeKissfft(benchmark::State& state, int n) {
                   outIm[i] = y[i].imag();
                 }
               });
+}
+
+// KissFFT's real transform of an even length n, into its own layout (kissfftRealBins).
+void timeKissfftR2c(benchmark::State& state, int n) {
+  const kissfft<double> fft(static_cast<std::size_t>(n / 2), false);
+  const RealArrays a(n);
+  std::vector<std::complex<double>> packed(static_cast<std::size_t>(n / 2));
+  for (auto _ : state) {
+    fft.transform_real(a.in.data(), packed.data());
+    benchmark::DoNotOptimize(packed.data());
+    benchmark::ClobberMemory();
+  }
+  addRealCounters(state, n,
+                  kavotrem::bench::realForwardRmsRelativeError(
+                      n, [&fft, n](const double* in, double* outRe, double* outIm) {
+                        std::vector<std::complex<double>> own(static_cast<std::size_t>(n / 2));
+                        fft.transform_real(in, own.data());
+                        const auto bins = kavotrem::bench::kissfftRealBins(own.data(), n);
+                        for (std::size_t k = 0; k < bins.size(); ++k) {
+                          outRe[k] = bins[k].real();
+                          outIm[k] = bins[k].imag();
+                        }
+                      }));
 }
 #endif
 
@@ -296,7 +459,11 @@ int main(int argc, char** argv) {
 
 #ifdef KAVOTREM_BENCH_FFTW
   std::vector<std::unique_ptr<FftwCase>> fftwCases;
-  for (const int n : comparisonLengths) fftwCases.push_back(std::make_unique<FftwCase>(n));
+  std::vector<std::unique_ptr<FftwRealCase>> fftwRealCases;
+  for (const int n : comparisonLengths) {
+    fftwCases.push_back(std::make_unique<FftwCase>(n));
+    fftwRealCases.push_back(std::make_unique<FftwRealCase>(n, FftwRealCase::allPlans));
+  }
 #endif
 
   for (std::size_t i = 0; i < std::size(comparisonLengths); ++i) {
@@ -326,6 +493,30 @@ int main(int argc, char** argv) {
 #ifdef KAVOTREM_BENCH_KISSFFT
     benchmark::RegisterBenchmark(rowName("kissfft", n).c_str(), timeKissfft, n)
         ->Unit(benchmark::kMicrosecond);
+#endif
+    // Real input: N reals to the N/2 + 1 bins and back, beside the complex plan of N above.
+    benchmark::RegisterBenchmark(rowName("real_forward", n).c_str(), timeRealForward, n)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(rowName("real_forward_split", n).c_str(), timeRealForwardSplit, n)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(rowName("real_inverse", n).c_str(), timeRealInverse, n)
+        ->Unit(benchmark::kMicrosecond);
+#ifdef KAVOTREM_BENCH_FFTW
+    benchmark::RegisterBenchmark(rowName("fftw_r2c", n).c_str(), timeFftwR2c,
+                                 fftwRealCases[i].get())
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(rowName("fftw_r2c_split", n).c_str(), timeFftwR2cSplit,
+                                 fftwRealCases[i].get())
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(rowName("fftw_c2r", n).c_str(), timeFftwC2r,
+                                 fftwRealCases[i].get())
+        ->Unit(benchmark::kMicrosecond);
+#endif
+#ifdef KAVOTREM_BENCH_KISSFFT
+    if (n % 2 == 0) {
+      benchmark::RegisterBenchmark(rowName("kissfft_r2c", n).c_str(), timeKissfftR2c, n)
+          ->Unit(benchmark::kMicrosecond);
+    }
 #endif
   }
 

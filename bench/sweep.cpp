@@ -1,7 +1,10 @@
 // Whether the plan is fast at every supported length, not only at the comparison benchmark's
 // named ones: a kavotrem::FftPlan, split and interleaved, against FFTW's split and interleaved
 // FFTW_MEASURE plans and KissFFT, all on one thread, at a seeded sample of lengths
-// (sweep_lengths.h) or at the lengths given.
+// (sweep_lengths.h) or at the lengths given. With real input, a kavotrem::RealFftPlan's forward
+// (N reals to the N/2 + 1 interleaved bins) against the complex plan of the same N, FFTW's r2c
+// FFTW_MEASURE plan and KissFFT's real transform (even N only), and its inverse against its
+// forward.
 //
 //   build/bench/kavotrem_sweep [--seed N] [--lengths N,N,...] [--rounds R] [--min-time SECONDS]
 //                              [--output FILE.json]
@@ -12,11 +15,13 @@
 // library alike; each ratio is taken within a round, and its median over the rounds (--rounds,
 // default 9) is reported. The arrays are packed from a 64-byte boundary as in the comparison
 // benchmark, FFTW's are its own. Before timing, every library's output is checked against the
-// plan's (exit status 1 if one differs).
+// plan's, a real transform's against the complex plan's of the same signal (exit status 1 if one
+// differs).
 //
 // Output. A table of the ratios per length on standard output, progress on standard error, and
-// with --output the whole run as JSON (the input of tools/sweep_report.py). Exit status 2 for
-// bad options.
+// with --output the whole run as JSON (the input of tools/sweep_report.py); a library that does
+// not run at a length (KissFFT's real transform at odd N) has no time there, and its ratios read
+// "-" on the console and are left out of that length's JSON. Exit status 2 for bad options.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -35,6 +40,7 @@
 #include "json_text.h"
 #include "kavotrem/fft_plan.h"
 #include "kavotrem/instruction_set.h"
+#include "kavotrem/real_fft_plan.h"
 #include "program_support.h"
 #include "sweep_lengths.h"
 
@@ -51,10 +57,12 @@ using kavotrem::bench::InterleavedArrays;
 using kavotrem::bench::jsonNumber;
 using kavotrem::bench::parseLengths;
 using kavotrem::bench::parseNumber;
+using kavotrem::bench::RealArrays;
 using kavotrem::bench::SplitArrays;
 using kavotrem::bench::utcNow;
 
-// The plan at its default accuracy (high), and at the classic one.
+// The plan at its default accuracy (high), and at the classic one; then the real transforms,
+// the real plan at the default accuracy.
 enum Library {
   planSplit,
   planInterleaved,
@@ -63,6 +71,10 @@ enum Library {
   fftwSplit,
   fftwInterleaved,
   kissFft,
+  realForward,
+  realInverse,
+  fftwR2c,
+  kissFftR2c,
   libraryCount
 };
 
@@ -72,18 +84,24 @@ constexpr const char* libraryNames[libraryCount] = {"plan_split",
                                                     "plan_interleaved_classic",
                                                     "fftw_split",
                                                     "fftw_interleaved",
-                                                    "kissfft"};
+                                                    "kissfft",
+                                                    "real_forward",
+                                                    "real_inverse",
+                                                    "fftw_r2c",
+                                                    "kissfft_r2c"};
 
 constexpr bool isBuilt(Library library) {
   switch (library) {
     case fftwSplit:
     case fftwInterleaved:
+    case fftwR2c:
 #ifdef KAVOTREM_BENCH_FFTW
       return true;
 #else
       return false;
 #endif
     case kissFft:
+    case kissFftR2c:
 #ifdef KAVOTREM_BENCH_KISSFFT
       return true;
 #else
@@ -94,9 +112,21 @@ constexpr bool isBuilt(Library library) {
   }
 }
 
+// The real transforms, the libraries from realForward on: N reals to N/2 + 1 bins, or back.
+constexpr bool isReal(Library library) {
+  return library >= realForward;
+}
+
+// Whether the library runs at length n: KissFFT's real transform takes even lengths only.
+constexpr bool runsAt(Library library, int n) {
+  return isBuilt(library) && (library != kissFftR2c || n % 2 == 0);
+}
+
 // The ratios of times per transform that the sweep reports: below 1 the plan is faster in the
-// first three, above 1 in the fourth; the last two, high accuracy's time over classic's.
-// label: the console's column heading.
+// first three, above 1 in the fourth; then high accuracy's time over classic's. With real input:
+// the real forward over the complex plan of the same length and over FFTW's r2c (below 1 the
+// real plan is faster), the inverse over the forward, and KissFFT's real transform over the real
+// forward (above 1 the real plan is faster). label: the console's column heading.
 struct Ratio {
   Library numerator, denominator;
   const char* label;
@@ -108,6 +138,10 @@ constexpr Ratio ratios[] = {
     {kissFft, planInterleaved, "kissfft/il"},
     {planSplit, planSplitClassic, "split/classic"},
     {planInterleaved, planInterleavedClassic, "il/classic"},
+    {realForward, planInterleaved, "real/il"},
+    {realForward, fftwR2c, "real/fftw_r2c"},
+    {realInverse, realForward, "inverse/real"},
+    {kissFftR2c, realForward, "kissfft_r2c/real"},
 };
 
 std::string ratioName(const Ratio& ratio) {
@@ -116,6 +150,10 @@ std::string ratioName(const Ratio& ratio) {
 
 bool isBuilt(const Ratio& ratio) {
   return isBuilt(ratio.numerator) && isBuilt(ratio.denominator);
+}
+
+bool runsAt(const Ratio& ratio, int n) {
+  return runsAt(ratio.numerator, n) && runsAt(ratio.denominator, n);
 }
 
 // Keeps the compiler from dropping a timed call whose output nobody reads, or from merging it
@@ -129,19 +167,26 @@ inline void keepOutput(const void* output) {
 #endif
 }
 
-// One length: the plan, the peers' plans and every library's arrays, made before any timing.
+// One length: the plans, the peers' plans and every library's arrays, made before any timing.
 struct LengthCase {
   int n;
   kavotrem::FftPlan plan;
   kavotrem::FftPlan classicPlan;
   SplitArrays split;
   InterleavedArrays interleaved;
+  kavotrem::RealFftPlan realPlan;
+  RealArrays real;
 #ifdef KAVOTREM_BENCH_FFTW
   kavotrem::bench::FftwCase fftw;
+  kavotrem::bench::FftwRealCase fftwReal;
 #endif
 #ifdef KAVOTREM_BENCH_KISSFFT
   ::kissfft<double> kiss;
   InterleavedArrays kissArrays;
+  // KissFFT's real transform, of even lengths only, into the first n/2 values of
+  // kissRealArrays.bins in its own layout (kissfftRealBins).
+  std::optional<::kissfft<double>> kissReal;
+  RealArrays kissRealArrays;
 #endif
 
   explicit LengthCase(int length)
@@ -149,17 +194,24 @@ struct LengthCase {
         plan(length),
         classicPlan(length, kavotrem::Accuracy::classic),
         split(length),
-        interleaved(length)
+        interleaved(length),
+        realPlan(length),
+        real(length)
 #ifdef KAVOTREM_BENCH_FFTW
         ,
-        fftw(length)
+        fftw(length),
+        fftwReal(length, kavotrem::bench::FftwRealCase::forwardOnly)
 #endif
 #ifdef KAVOTREM_BENCH_KISSFFT
         ,
         kiss(static_cast<std::size_t>(length), false),
-        kissArrays(length)
+        kissArrays(length),
+        kissRealArrays(length)
 #endif
   {
+#ifdef KAVOTREM_BENCH_KISSFFT
+    if (runsAt(kissFftR2c, length)) kissReal.emplace(static_cast<std::size_t>(length / 2), false);
+#endif
   }
 
   void run(Library library) {
@@ -197,6 +249,26 @@ struct LengthCase {
         keepOutput(kissArrays.out.data());
         return;
 #endif
+      case realForward:
+        realPlan.forward(real.in.data(), real.bins.data());
+        keepOutput(real.bins.data());
+        return;
+      case realInverse:
+        realPlan.inverse(real.inverseIn.data(), real.out.data());
+        keepOutput(real.out.data());
+        return;
+#ifdef KAVOTREM_BENCH_FFTW
+      case fftwR2c:
+        fftw_execute(fftwReal.r2c);
+        keepOutput(fftwReal.bins.get());
+        return;
+#endif
+#ifdef KAVOTREM_BENCH_KISSFFT
+      case kissFftR2c:
+        kissReal->transform_real(kissRealArrays.in.data(), kissRealArrays.bins.data());
+        keepOutput(kissRealArrays.bins.data());
+        return;
+#endif
       default:
         return;
     }
@@ -222,14 +294,69 @@ struct LengthCase {
         return {split.outRe[k], split.outIm[k]};
     }
   }
+
+  // A real library's output after run(library): the n/2 + 1 bins of a forward, the n reals of
+  // the inverse (with zero imaginary parts).
+  std::vector<std::complex<double>> realOutput(Library library) const {
+    switch (library) {
+      case realInverse:
+        return {real.out.begin(), real.out.end()};
+#ifdef KAVOTREM_BENCH_FFTW
+      case fftwR2c: {
+        std::vector<std::complex<double>> bins(kavotrem::bench::halfSpectrumSize(n));
+        for (std::size_t k = 0; k < bins.size(); ++k) {
+          bins[k] = {fftwReal.bins[k][0], fftwReal.bins[k][1]};
+        }
+        return bins;
+      }
+#endif
+#ifdef KAVOTREM_BENCH_KISSFFT
+      case kissFftR2c:
+        return kavotrem::bench::kissfftRealBins(kissRealArrays.bins.data(), n);
+#endif
+      default:
+        return {real.bins.begin(), real.bins.end()};
+    }
+  }
+
+  // What a real library's output should be, by the complex plan: the first n/2 + 1 bins of
+  // (in, 0), or the real parts of the inverse of the whole Hermitian spectrum.
+  std::vector<std::complex<double>> realExpected(Library library) const {
+    const auto count = static_cast<std::size_t>(n);
+    std::vector<std::complex<double>> x(count), y(count);
+    if (library == realInverse) {
+      const auto half = kavotrem::bench::halfSpectrumSize(n);
+      for (std::size_t k = 0; k < count; ++k) {
+        x[k] = k < half ? real.inverseIn[k] : std::conj(real.inverseIn[count - k]);
+      }
+      plan.inverse(x.data(), y.data());
+      for (std::complex<double>& value : y) value = value.real();
+      return y;
+    }
+    for (std::size_t j = 0; j < count; ++j) x[j] = real.in[j];
+    plan.forward(x.data(), y.data());
+    y.resize(kavotrem::bench::halfSpectrumSize(n));
+    return y;
+  }
 };
 
-// The rms difference of the library's output from the plan's split one, relative to the rms of
-// that output: a few times 1e-16 to 1e-13 between correct transforms.
+// The rms difference of the library's output from the plan's split one (a real library's from
+// the complex plan's of the same signal), relative to the rms of that output: a few times 1e-16
+// to 1e-13 between correct transforms.
 double relativeDifference(LengthCase& c, Library library) {
+  double difference = 0.0, size = 0.0;
+  if (isReal(library)) {
+    c.run(library);
+    const std::vector<std::complex<double>> output = c.realOutput(library);
+    const std::vector<std::complex<double>> expected = c.realExpected(library);
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      difference += std::norm(output[k] - expected[k]);
+      size += std::norm(expected[k]);
+    }
+    return std::sqrt(difference / size);
+  }
   c.run(planSplit);
   c.run(library);
-  double difference = 0.0, size = 0.0;
   for (int k = 0; k < c.n; ++k) {
     difference += std::norm(c.output(library, k) - c.output(planSplit, k));
     size += std::norm(c.output(planSplit, k));
@@ -316,10 +443,11 @@ std::optional<Options> parseOptions(int argc, char** argv) {
   return options;
 }
 
-// What one length's rounds gave.
+// What one length's rounds gave, for the libraries and ratios that run at its length.
 struct LengthResult {
   int n;
-  std::string schedule;  // the plan's describe()
+  std::string schedule;      // the plan's describe()
+  std::string realSchedule;  // the real plan's
   double medianMicroseconds[libraryCount] = {};
   double medianRatio[std::size(ratios)] = {};
 };
@@ -362,10 +490,12 @@ void writeJson(std::ostream& out, const Options& options,
         << ", \"class\": "
         << jsonString(kavotrem::bench::shapeClassName(kavotrem::bench::shapeClass(result.n)))
         << ", \"group\": " << jsonString(kavotrem::bench::shapeGroup(result.n))
-        << ",\n     \"schedule\": " << jsonString(result.schedule) << ",\n     \"median_us\": {";
+        << ",\n     \"schedule\": " << jsonString(result.schedule)
+        << ",\n     \"real_schedule\": " << jsonString(result.realSchedule)
+        << ",\n     \"median_us\": {";
     const char* inner = "";
     for (int library = 0; library < libraryCount; ++library) {
-      if (!isBuilt(static_cast<Library>(library))) continue;
+      if (!runsAt(static_cast<Library>(library), result.n)) continue;
       out << inner << jsonString(libraryNames[library]) << ": "
           << jsonNumber(result.medianMicroseconds[library]);
       inner = ", ";
@@ -373,7 +503,7 @@ void writeJson(std::ostream& out, const Options& options,
     out << "},\n     \"ratios\": {";
     inner = "";
     for (std::size_t r = 0; r < std::size(ratios); ++r) {
-      if (!isBuilt(ratios[r])) continue;
+      if (!runsAt(ratios[r], result.n)) continue;
       out << inner << jsonString(ratioName(ratios[r])) << ": " << jsonNumber(result.medianRatio[r]);
       inner = ", ";
     }
@@ -386,7 +516,9 @@ void writeJson(std::ostream& out, const Options& options,
 void printTable(const Options& options, const std::vector<LengthResult>& results) {
   std::printf("Times per transform, ratio of library to library: median of %d rounds.\n",
               options.rounds);
-  std::printf("split, il: the plan's split and interleaved calls; fftw_*: FFTW's plans.\n");
+  std::printf(
+      "split, il: the plan's split and interleaved calls; fftw_*: FFTW's plans; real,\n"
+      "inverse: the real plan's forward and inverse.\n");
   std::printf("%6s  %-16s %-26s", "n", "factors", "group");
   for (const Ratio& ratio : ratios) {
     if (isBuilt(ratio)) std::printf(" %16s", ratio.label);
@@ -396,7 +528,11 @@ void printTable(const Options& options, const std::vector<LengthResult>& results
     std::printf("%6d  %-16s %-26s", result.n, kavotrem::bench::factorization(result.n).c_str(),
                 kavotrem::bench::shapeGroup(result.n));
     for (std::size_t r = 0; r < std::size(ratios); ++r) {
-      if (isBuilt(ratios[r])) std::printf(" %16.3f", result.medianRatio[r]);
+      if (runsAt(ratios[r], result.n)) {
+        std::printf(" %16.3f", result.medianRatio[r]);
+      } else if (isBuilt(ratios[r])) {
+        std::printf(" %16s", "-");
+      }
     }
     std::printf("\n");
   }
@@ -421,19 +557,23 @@ int sweep(const Options& options) {
   }
   for (const auto& c : cases) {
     for (const Library library : libraries) {
+      if (!runsAt(library, c->n)) continue;
       if (const double difference = relativeDifference(*c, library); !(difference < 1e-10)) {
-        std::fprintf(stderr, "kavotrem_sweep: %s differs from plan_split at %d by %.3g\n",
-                     libraryNames[library], c->n, difference);
+        std::fprintf(stderr, "kavotrem_sweep: %s differs from %s at %d by %.3g\n",
+                     libraryNames[library], isReal(library) ? "the complex plan" : "plan_split",
+                     c->n, difference);
         return 1;
       }
     }
   }
 
-  // Every (length, library) pair as one index, length-major.
+  // Every (length, library) pair that runs as one index, length-major.
   std::vector<int> pairs;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     for (const Library library : libraries) {
-      pairs.push_back(static_cast<int>(i) * libraryCount + library);
+      if (runsAt(library, cases[i]->n)) {
+        pairs.push_back(static_cast<int>(i) * libraryCount + library);
+      }
     }
   }
   std::vector<std::int64_t> calls(cases.size() * libraryCount);
@@ -459,17 +599,18 @@ int sweep(const Options& options) {
 
   std::vector<LengthResult> results;
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    LengthResult result{cases[i]->n, cases[i]->plan.describe()};
+    LengthResult result{cases[i]->n, cases[i]->plan.describe(), cases[i]->realPlan.describe()};
     const auto at = [&](int round, Library library) {
       return seconds[round][i * libraryCount + library];
     };
     for (const Library library : libraries) {
+      if (!runsAt(library, result.n)) continue;
       std::vector<double> times;
       for (int round = 0; round < options.rounds; ++round) times.push_back(at(round, library));
       result.medianMicroseconds[library] = median(times) * 1e6;
     }
     for (std::size_t r = 0; r < std::size(ratios); ++r) {
-      if (!isBuilt(ratios[r])) continue;
+      if (!runsAt(ratios[r], result.n)) continue;
       std::vector<double> perRound;
       for (int round = 0; round < options.rounds; ++round) {
         perRound.push_back(at(round, ratios[r].numerator) / at(round, ratios[r].denominator));

@@ -78,10 +78,14 @@ SplitSignal randomSignal(std::int32_t n) {
 }
 
 double rmsRelativeError(std::int32_t n, const TransformCall& transform) {
-  const SplitSignal x = randomSignal(n);
+  return rmsRelativeError(randomSignal(n), transform);
+}
+
+double rmsRelativeError(const SplitSignal& x, const TransformCall& transform) {
   const std::vector<ExactValue> exact = exactDft(x);
   std::vector<double> outRe(x.re.size()), outIm(x.im.size());
-  transform(n, x.re.data(), x.im.data(), outRe.data(), outIm.data());
+  transform(static_cast<std::int32_t>(x.re.size()), x.re.data(), x.im.data(), outRe.data(),
+            outIm.data());
   long double errorEnergy = 0.0L, exactEnergy = 0.0L;
   for (std::size_t k = 0; k < exact.size(); ++k) {
     const long double dRe = outRe[k] - exact[k].re, dIm = outIm[k] - exact[k].im;

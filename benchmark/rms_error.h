@@ -25,4 +25,7 @@ SplitSignal randomSignal(std::int32_t n);
 // a few milliseconds at 32767 where the defining sum would take seconds.
 double rmsRelativeError(std::int32_t n, const TransformCall& transform);
 
+// The same figure for the transform of the signal x (re and im of one length, at least 1).
+double rmsRelativeError(const SplitSignal& x, const TransformCall& transform);
+
 }  // namespace kavotrem

@@ -14,7 +14,8 @@
 The comparison plots are mflops.png (MFLOPS against N per library) and rms_error.png (rms
 relative error against N, when the benchmark reports it), each with one panel per family of
 lengths (powers of two, decimal lengths, the others) and a caption naming the machine, the
-build, the repetitions and the date. A result file or report gives <name>.png: time per
+build, the repetitions and the date; the real-input rows, when the run has them, are drawn
+apart in real_mflops.png and real_rms_error.png, and tabled apart in table.md. A result file or report gives <name>.png: time per
 transform and accuracy against length (and MFLOPS and rms error from a report), one line per
 family of lengths.
 """
@@ -33,6 +34,12 @@ from pathlib import Path
 # Libraries in a fixed order, so that each keeps its colour from one plot to the next.
 KNOWN_LIBRARIES = ["kavotrem", "plan_split", "plan_interleaved", "reference", "fftw_split",
                    "fftw_interleaved", "kissfft", "plan_split_classic", "plan_interleaved_classic"]
+
+# The comparison benchmark's real-input rows (N reals to N/2 + 1 bins, or back), in the order
+# of their colours; their MFLOPS count 2.5 N log2(N), half the complex rows', so they have
+# plots and tables of their own.
+REAL_LIBRARIES = ["real_forward", "real_forward_split", "real_inverse", "fftw_r2c",
+                  "fftw_r2c_split", "fftw_c2r", "kissfft_r2c"]
 
 # Rows that give the same bits, the row that speaks for them first: the plan at its default
 # accuracy (Accuracy::high) in both layouts; the plan at Accuracy::classic, kavotrem
@@ -259,8 +266,14 @@ def read_text(path):
 
 
 def library_order(libraries):
-    known = [name for name in KNOWN_LIBRARIES if name in libraries]
+    known = [name for name in KNOWN_LIBRARIES + REAL_LIBRARIES if name in libraries]
     return known + sorted(set(libraries) - set(known))
+
+
+def complex_and_real(data):
+    """(the rows of complex transforms, the real-input rows) of {library: ...}."""
+    return ({library: rows for library, rows in data.items() if library not in REAL_LIBRARIES},
+            {library: rows for library, rows in data.items() if library in REAL_LIBRARIES})
 
 
 def find_gnuplot():
@@ -391,27 +404,42 @@ def plot_families(output, title, panels, y_label, y_log, caption):
 
 
 def plot_benchmark(data, out_dir, caption=()):
-    """Writes mflops.png and, when any row has an rms error, rms_error.png; returns the paths."""
-    caption = list(caption)
-    speed = family_panels(data, "MFLOPS", set(data))
-    if not speed:
+    """Writes mflops.png and, when any row has an rms error, rms_error.png, and the same of the
+    real-input rows, prefixed real_; returns the paths."""
+    complex_rows, real_rows = complex_and_real(data)
+    written = []
+    for prefix, rows, speed_title, error_title in [
+            ("", complex_rows, "Speed, MFLOPS = 5 N log2(N) / time [us]",
+             "Accuracy: rms relative error against a long double DFT"
+             " (one line for the rows of the same bits)"),
+            ("real_", real_rows, "Real input: speed, MFLOPS = 2.5 N log2(N) / time [us]",
+             "Real input: accuracy: rms relative error against a long double DFT")]:
+        speed_path, error_path = out_dir / f"{prefix}mflops.png", out_dir / f"{prefix}rms_error.png"
+        speed = family_panels(rows, "MFLOPS", set(rows))
+        if not speed:
+            for stale in (speed_path, error_path):
+                stale.unlink(missing_ok=True)  # an earlier run's would mislead
+            continue
+        written += plot_speed_and_error(rows, speed, speed_path, speed_title, error_path,
+                                        error_title, list(caption))
+    if not written:
         raise PlotError("no benchmark row named <library>/<N> has an MFLOPS counter")
-    written = [out_dir / "mflops.png"]
-    plot_families(written[0], "Speed, MFLOPS = 5 N log2(N) / time [us]", speed, "MFLOPS",
-                  y_log=False, caption=caption)
+    return written
 
+
+def plot_speed_and_error(data, speed, speed_path, speed_title, error_path, error_title, caption):
+    """Draws the speed panels and, when any row has an rms error, the error's; the paths."""
+    plot_families(speed_path, speed_title, speed, "MFLOPS", y_log=False, caption=caption)
     errors = family_panels(
         {lib: {n: c for n, c in by_n.items() if c.get("rmsError", 0.0) > 0.0}
          for lib, by_n in data.items()}, "rmsError", error_rows(data))
     if not errors:
-        (out_dir / "rms_error.png").unlink(missing_ok=True)  # an earlier run's would mislead
-        print("note: no benchmark row has an rmsError counter; rms_error.png not written")
-        return written
-    written.append(out_dir / "rms_error.png")
-    plot_families(written[1], "Accuracy: rms relative error against a long double DFT"
-                  " (one line for the rows of the same bits)", errors,
-                  "rms relative error", y_log=True, caption=caption)
-    return written
+        error_path.unlink(missing_ok=True)  # an earlier run's would mislead
+        print(f"note: no benchmark row has an rmsError counter; {error_path.name} not written")
+        return [speed_path]
+    plot_families(error_path, error_title, errors, "rms relative error", y_log=True,
+                  caption=caption)
+    return [speed_path, error_path]
 
 
 def error_rows(libraries):
@@ -431,7 +459,28 @@ def write_table(data, output):
 
 
 def table_lines(data):
-    """The lines of write_table's Markdown."""
+    """The lines of write_table's Markdown: the complex rows' tables, then the real-input
+    rows' (which have no tone figure), each where the run has such rows."""
+    complex_rows, real_rows = complex_and_real(data)
+    lines = []
+    if complex_rows:
+        lines += speed_and_accuracy_lines(
+            complex_rows, "Time per transform [us] (MFLOPS = 5 N log2(N) / time [us])",
+            "Accuracy: tone at bin 3 [dB] / rms relative error against a long double DFT",
+            lambda cell: f"{cell('toneDb', '{:.1f}')} / {cell('rmsError', '{:.2g}')}",
+            "- / -")
+    if real_rows:
+        lines += [""] if lines else []
+        lines += speed_and_accuracy_lines(
+            real_rows, "Real input: time per transform [us] (MFLOPS = 2.5 N log2(N) / time [us])",
+            "Real input: rms relative error against a long double DFT",
+            lambda cell: cell("rmsError", "{:.2g}"), "-")
+    return lines
+
+
+def speed_and_accuracy_lines(data, speed_heading, accuracy_heading, accuracy, unmeasured):
+    """A table of time and MFLOPS, then one of accuracy(cell), a row per length (none for a
+    length whose every accuracy cell reads unmeasured)."""
     libraries = library_order(data)
     lengths = sorted({n for by_length in data.values() for n in by_length},
                      key=lambda n: (FAMILIES.index(length_family(n)), n))
@@ -440,20 +489,20 @@ def table_lines(data):
         value = data[library].get(n, {}).get(counter)
         return form.format(value) if value is not None else "-"
 
-    lines = ["Time per transform [us] (MFLOPS = 5 N log2(N) / time [us])", "",
+    lines = [speed_heading, "",
              "| N | " + " | ".join(libraries) + " |",
              "|---:|" + "---:|" * len(libraries)]
     for n in lengths:
         cells = [f"{cell(lib, n, 'microseconds', '{:.3g}')} ({cell(lib, n, 'MFLOPS', '{:.0f}')})"
                  if n in data[lib] else "" for lib in libraries]
         lines.append(f"| {n} | " + " | ".join(cells) + " |")
-    lines += ["", "Accuracy: tone at bin 3 [dB] / rms relative error against a long double DFT",
+    lines += ["", accuracy_heading,
               "", "| N | " + " | ".join(libraries) + " |",
               "|---:|" + "---:|" * len(libraries)]
     for n in lengths:
-        cells = [f"{cell(lib, n, 'toneDb', '{:.1f}')} / {cell(lib, n, 'rmsError', '{:.2g}')}"
+        cells = [accuracy(lambda counter, form, lib=lib: cell(lib, n, counter, form))
                  if n in data[lib] else "" for lib in libraries]
-        if all(c in ("", "- / -") for c in cells):
+        if all(c in ("", unmeasured) for c in cells):
             continue  # a length timed without accuracy counters
         lines.append(f"| {n} | " + " | ".join(cells) + " |")
     return lines

@@ -49,6 +49,12 @@ RUN_RATIOS = ["plan_split/fftw_split", "plan_split/fftw_interleaved",
               "plan_interleaved/fftw_interleaved", "plan_interleaved/plan_split",
               "kavotrem/plan_split", "kissfft/plan_split"]
 
+# The same of the real-input rows, in a table of their own: the real plan over the complex plan
+# of the same N, over FFTW's real plans and over its own forward, and KissFFT's over it.
+REAL_RUN_RATIOS = ["real_forward/plan_interleaved", "real_forward/fftw_r2c",
+                   "real_forward_split/fftw_r2c_split", "real_inverse/fftw_c2r",
+                   "real_inverse/real_forward", "kissfft_r2c/real_forward"]
+
 
 class TableError(Exception):
     pass
@@ -144,16 +150,16 @@ def headline_numpy(figures):
     return lines + [f"{caption[0]}.  ", f"{caption[1]}."]
 
 
-def benchmark_run(figures):
-    data, caption = load_bench(figures)
+def ratio_lines(data, names, heading):
+    """A table of the ratios of mean times of those names whose rows the run has, a row per
+    length; none when it has none of them."""
     lengths = sorted({n for by_length in data.values() for n in by_length},
                      key=lambda n: (plot_results.FAMILIES.index(plot_results.length_family(n)), n))
-    ratios = [ratio for ratio in RUN_RATIOS
+    ratios = [ratio for ratio in names
               if all(library in data for library in ratio.split("/"))]
-    lines = [f"- {caption[0]}", f"- {caption[1]}", "",
-             "![MFLOPS against N per library](figures/mflops.png)", "",
-             "![rms relative error against N per library](figures/rms_error.png)", "",
-             "Ratios of the rows' mean times per transform (below 1: the first is faster)", "",
+    if not ratios:
+        return []
+    lines = [heading, "",
              "| N | " + " | ".join(ratio.replace("/", " / ") for ratio in ratios) + " |",
              "|---:|" + "---:|" * len(ratios)]
     for n in lengths:
@@ -165,6 +171,22 @@ def benchmark_run(figures):
             else:
                 cells.append("-")
         lines.append(f"| {n} | " + " | ".join(cells) + " |")
+    return lines
+
+
+def benchmark_run(figures):
+    data, caption = load_bench(figures)
+    lines = [f"- {caption[0]}", f"- {caption[1]}", "",
+             "![MFLOPS against N per library](figures/mflops.png)", "",
+             "![rms relative error against N per library](figures/rms_error.png)", ""]
+    lines += ratio_lines(data, RUN_RATIOS, "Ratios of the rows' mean times per transform "
+                         "(below 1: the first is faster)")
+    real = ratio_lines(data, REAL_RUN_RATIOS, "Real input: ratios of the rows' mean times per "
+                       "transform (below 1: the first is faster)")
+    if real:
+        lines += ["", "![Real input: MFLOPS against N per library](figures/real_mflops.png)", "",
+                  "![Real input: rms relative error against N per library]"
+                  "(figures/real_rms_error.png)", "", *real]
     lines += [""] + plot_results.table_lines(data) + [""] + spread_lines(figures)
     return lines
 

@@ -6,9 +6,12 @@
 SWEEP.json is the file of kavotrem_sweep --output. The report has a header naming the lengths
 (the seed of their sample, or a list), the machine, the build and the timing; a summary per
 factor shape for each ratio: the median over the lengths, the worst length for the plan and the
-number of lengths at which the plan is the slower; and a row per length. --machine names the
-processor in the header instead of the name the run recorded (which may lack the generation).
-Writes the report to --out and prints its summary.
+number of lengths at which the plan is the slower; and a row per length. The ratios of the real
+plan (kavotrem::RealFftPlan), when the run has them, follow with the targets of its speed, each
+met or not; its forward over the complex plan has its even and odd lengths apart, as the real
+plan transforms them in different ways. --machine names the processor in the header instead of
+the name the run recorded (which may lack the generation). Writes the report to --out and prints
+its summary.
 """
 
 import argparse
@@ -24,13 +27,37 @@ LIBRARY_TITLES = {
     "fftw_split": "FFTW split",
     "fftw_interleaved": "FFTW interleaved",
     "kissfft": "KissFFT",
+    "real_forward": "real forward",
+    "real_inverse": "real inverse",
+    "fftw_r2c": "FFTW r2c",
+    "kissfft_r2c": "KissFFT r2c",
 }
 
 CLASS_ORDER = ["2-3-5", "other"]
 
+# The real plan's ratios whose summary has the even and the odd lengths apart: at even N the
+# real plan runs the complex plan of N/2 points and a pass, at odd N the complex plan of N.
+BY_PARITY = {"real_forward/plan_interleaved"}
+
+# The targets of the real plan's speed: (ratio, the lengths, "median" over them or "worst" of
+# them, at most).
+REAL_TARGETS = [
+    ("real_forward/plan_interleaved", "even N", "median", 0.60),
+    ("real_forward/plan_interleaved", "even N", "worst", 0.70),
+    ("real_forward/plan_interleaved", "odd N", "worst", 1.00),
+    ("real_forward/fftw_r2c", "2-3-5", "median", 0.95),
+    ("real_forward/fftw_r2c", "2-3-5", "worst", 1.25),
+    ("real_forward/fftw_r2c", "other", "median", 0.60),
+    ("real_inverse/real_forward", "every length", "worst", 1.10),
+]
+
 
 def title(library):
     return LIBRARY_TITLES.get(library, library)
+
+
+def is_kavotrem(library):
+    return library.startswith("plan") or library.startswith("real")
 
 
 class Ratio:
@@ -41,7 +68,13 @@ class Ratio:
         self.numerator, _, self.denominator = name.partition("/")
         self.title = f"{title(self.numerator)} / {title(self.denominator)}"
         # With the plan on top a larger ratio is worse for it; with the plan below, a smaller.
-        self.plan_on_top = self.numerator.startswith("plan")
+        self.plan_on_top = is_kavotrem(self.numerator)
+        self.real = self.numerator.startswith("real") or self.denominator.startswith("real")
+        # Of the real plan's own two directions, the one on top.
+        if self.numerator.startswith("real") and self.denominator.startswith("real"):
+            self.faster = f"the {title(self.numerator).split()[-1]} is faster"
+        else:
+            self.faster = f"the {'real ' if self.real else ''}plan is faster"
 
     def worst(self, values):
         return max(values) if self.plan_on_top else min(values)
@@ -76,23 +109,83 @@ def shape_sets(lengths):
     return sets
 
 
+def by_parity(sets):
+    """Each set's even lengths, then its odd ones, where it has any."""
+    split = []
+    for label, rows in sets:
+        for parity, remainder in (("even", 0), ("odd", 1)):
+            members = [row for row in rows if row["n"] % 2 == remainder]
+            if members:
+                split.append((f"{label}, {parity} N", members))
+    return split
+
+
+def ratio_table(ratio, sets):
+    """The summary of one ratio, a row per set of lengths at which it was measured."""
+    better = "below" if ratio.plan_on_top else "above"
+    lines = [f"**{ratio.title}** ({better} 1: {ratio.faster})", "",
+             "| lengths | count | median | worst for the plan | at N | plan slower at |",
+             "|---|---:|---:|---:|---:|---:|"]
+    for label, rows in sets:
+        rows = [row for row in rows if ratio.name in row["ratios"]]
+        if not rows:
+            continue
+        values = [row["ratios"][ratio.name] for row in rows]
+        worst = ratio.worst(values)
+        at = next(row["n"] for row in rows if row["ratios"][ratio.name] == worst)
+        slower = sum(1 for value in values if ratio.plan_slower(value))
+        lines.append(f"| {label} | {len(rows)} | {statistics.median(values):.3f} | "
+                     f"{worst:.3f} | {at} | {slower} |")
+    return lines + [""]
+
+
+def target_members(lengths, which):
+    """The lengths a target speaks of: "even N", "odd N", a factor-shape class, or all."""
+    if which == "even N":
+        return [row for row in lengths if row["n"] % 2 == 0]
+    if which == "odd N":
+        return [row for row in lengths if row["n"] % 2 == 1]
+    if which == "every length":
+        return lengths
+    return [row for row in lengths if row["class"] == which]
+
+
+def target_lines(document):
+    """The targets of the real plan's speed, each met or not, with the lengths that miss one."""
+    lines = []
+    for name, which, statistic, bound in REAL_TARGETS:
+        ratio = Ratio(name)
+        rows = [row for row in target_members(document["lengths"], which)
+                if name in row["ratios"]]
+        if name not in document["ratios"] or not rows:
+            lines.append(f"- {ratio.title}, {statistic} over {which}: not measured "
+                         f"(at most {bound:.2f})")
+            continue
+        values = [row["ratios"][name] for row in rows]
+        if statistic == "median":
+            median = statistics.median(values)
+            verdict = "met" if median <= bound else "NOT met"
+            lines.append(f"- {ratio.title}, median over {which}: {median:.3f} "
+                         f"(at most {bound:.2f}): {verdict}")
+            continue
+        worst = max(values)
+        at = next(row["n"] for row in rows if row["ratios"][name] == worst)
+        above = sorted(row["n"] for row in rows if row["ratios"][name] > bound)
+        verdict = ("met" if not above else
+                   f"NOT met at {len(above)} length(s): {', '.join(map(str, above))}")
+        lines.append(f"- {ratio.title}, worst over {which}: {worst:.3f} at {at} "
+                     f"(at most {bound:.2f}): {verdict}")
+    return lines
+
+
 def summary(document):
     ratios = [Ratio(name) for name in document["ratios"]]
     sets = shape_sets(document["lengths"])
     lines = []
     for ratio in ratios:
-        better = "below" if ratio.plan_on_top else "above"
-        lines += [f"**{ratio.title}** ({better} 1: the plan is faster)", "",
-                  "| lengths | count | median | worst for the plan | at N | plan slower at |",
-                  "|---|---:|---:|---:|---:|---:|"]
-        for label, rows in sets:
-            values = [row["ratios"][ratio.name] for row in rows]
-            worst = ratio.worst(values)
-            at = next(row["n"] for row in rows if row["ratios"][ratio.name] == worst)
-            slower = sum(1 for value in values if ratio.plan_slower(value))
-            lines.append(f"| {label} | {len(rows)} | {statistics.median(values):.3f} | "
-                         f"{worst:.3f} | {at} | {slower} |")
-        lines.append("")
+        lines += ratio_table(ratio, by_parity(sets) if ratio.name in BY_PARITY else sets)
+    if any(ratio.real for ratio in ratios):
+        lines += ["Targets of the real plan's speed:", "", *target_lines(document), ""]
     return lines
 
 
@@ -108,7 +201,7 @@ def first_pass(schedule):
 
 def per_length(document):
     ratios = [Ratio(name) for name in document["ratios"]]
-    times = [library for library in document["libraries"] if library.startswith("plan")]
+    times = [library for library in document["libraries"] if is_kavotrem(library)]
     described = all("schedule" in row for row in document["lengths"])
     lines = ["| N | factors | group | " + " | ".join(ratio.title for ratio in ratios)
              + "".join(f" | {title(library)} [µs]" for library in times)
@@ -116,8 +209,10 @@ def per_length(document):
              "|---:|---|---|" + "---:|" * (len(ratios) + len(times)) + ("---|" if described else "")]
     for row in document["lengths"]:
         cells = [str(row["n"]), row["factors"].replace("*", "·"), row["group"]]
-        cells += [f"{row['ratios'][ratio.name]:.3f}" for ratio in ratios]
-        cells += [f"{row['median_us'][library]:.3g}" for library in times]
+        cells += [f"{row['ratios'][ratio.name]:.3f}" if ratio.name in row["ratios"] else "-"
+                  for ratio in ratios]
+        cells += [f"{row['median_us'][library]:.3g}" if library in row["median_us"] else "-"
+                  for library in times]
         if described:
             cells.append(first_pass(row["schedule"]))
         lines.append("| " + " | ".join(cells) + " |")
@@ -136,8 +231,11 @@ def header(document, machine):
     cpus = context.get("cpus_allowed")
     peers = ", ".join(title(library) for library in document["libraries"])
     fftw = context.get("fftw_version")
+    real = any(library.startswith("real") for library in document["libraries"])
+    plans = ("kavotrem::FftPlan and kavotrem::RealFftPlan against their" if real
+             else "kavotrem::FftPlan against its")
     return [
-        f"Sweep of kavotrem::FftPlan against its peers at {len(lengths)} "
+        f"Sweep of {plans} peers at {len(lengths)} "
         f"length{'s' if len(lengths) != 1 else ''}, {source} "
         f"({counts}).", "",
         f"- Machine: {machine or context.get('cpu_model') or 'not recorded'}, "

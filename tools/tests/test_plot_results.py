@@ -211,6 +211,70 @@ class PlotResultsTest(unittest.TestCase):
         if any("rmsError" in c for by_length in data.values() for c in by_length.values()):
             self.assertPng(out / "rms_error.png")
 
+    @unittest.skipUnless(os.environ.get("KAVOTREM_BENCH_BINARY"), "KAVOTREM_BENCH_BINARY not set")
+    def test_real_input_rows_of_the_real_benchmark(self):
+        out = self.tmp / "plots"
+        done = run_script("bench", "--binary", os.environ["KAVOTREM_BENCH_BINARY"], "--out", out,
+                          "--min-time", "0.01", "--filter",
+                          "^(real_[a-z_]+|fftw_r2c[a-z_]*|fftw_c2r|kissfft_r2c|plan_interleaved)/(128|1001)$")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        data = plot_results.load_benchmark_json(out / "bench.json")
+        real = set(data) & set(plot_results.REAL_LIBRARIES)
+        self.assertLessEqual({"real_forward", "real_forward_split", "real_inverse"}, real)
+        if "fftw_r2c" in real:
+            self.assertLessEqual({"fftw_r2c_split", "fftw_c2r"}, real)
+        for library in real:
+            # KissFFT's real transform takes even lengths only.
+            lengths = [128] if library == "kissfft_r2c" else [128, 1001]
+            self.assertEqual(sorted(data[library]), lengths, library)
+            for n, counters in data[library].items():
+                # A real transform's error, against the DFT of a real signal or a Hermitian
+                # spectrum: a wrong layout or direction would be near 1.
+                self.assertLess(counters["rmsError"], 1e-14, (library, n))
+                self.assertNotIn("toneDb", counters, (library, n))
+                # Half the complex rate's operation count (the rate is of the CPU time, the
+                # time the wall clock's: a little apart).
+                self.assertAlmostEqual(counters["MFLOPS"] * counters["microseconds"],
+                                       2.5 * n * math.log2(n), delta=1e-2 * n * math.log2(n))
+        self.assertPng(out / "mflops.png")  # plan_interleaved, the complex plan of each N
+        self.assertPng(out / "real_mflops.png")
+        self.assertPng(out / "real_rms_error.png")
+        self.assertIn("Real input: time per transform", (out / "table.md").read_text())
+
+    def test_real_input_rows_have_plots_and_tables_of_their_own(self):
+        path = self.tmp / "bench.json"
+        write_json(path, FULL_ROWS + [row("real_forward/128", 1200.0, rmsError=1.5e-16),
+                                      row("real_forward/1000", 1300.0, rmsError=2e-16),
+                                      row("fftw_r2c/128", 1400.0, rmsError=1.4e-16),
+                                      row("kissfft_r2c/128", 300.0, rmsError=2.5e-16)])
+        out = self.tmp / "plots"
+        with RecordedScripts() as scripts:
+            self.assertEqual(plot_results.main(["json", str(path), "--out", str(out)]), 0)
+        self.assertEqual(len(scripts), 4)
+        titles = [{title for plot in plot_commands(script)[0]
+                   for title, _ in curves(plot, plot_commands(script)[1])} for script in scripts]
+        self.assertEqual(titles[0], {"kavotrem", "fftw_split"})  # speed: kissfft's 128 erred
+        self.assertEqual(titles[2], {"real_forward", "fftw_r2c", "kissfft_r2c"})
+        self.assertEqual(titles[3], {"real_forward", "fftw_r2c", "kissfft_r2c"})
+        self.assertIn("Real input: speed, MFLOPS = 2.5 N log2(N) / time [us]", scripts[2])
+        # The real rows keep their own colours, the first of them the first linetype.
+        self.assertIn('lt 1 pt 7 title "real_forward"', scripts[2])
+        for name in ("mflops", "rms_error", "real_mflops", "real_rms_error"):
+            self.assertPng(out / f"{name}.png")
+        table = (out / "table.md").read_text()
+        complex_part, real_part = table.split("Real input: time per transform [us]")
+        self.assertNotIn("real_", complex_part)
+        self.assertIn("| N | real_forward | fftw_r2c | kissfft_r2c |", real_part)
+        self.assertIn("| 128 | 1.5 (1200) | 1.5 (1400) | 1.5 (300) |", real_part)
+        self.assertIn("| 1000 | 1.5 (1300) |  |  |", real_part)
+        self.assertIn("| 128 | 1.5e-16 | 1.4e-16 | 2.5e-16 |", real_part)
+        # A later run without real rows leaves no real plot of the earlier one behind.
+        write_json(path, FULL_ROWS)
+        self.assertEqual(plot_results.main(["json", str(path), "--out", str(out)]), 0)
+        self.assertFalse((out / "real_mflops.png").exists())
+        self.assertFalse((out / "real_rms_error.png").exists())
+        self.assertNotIn("Real input", (out / "table.md").read_text())
+
     def test_rms_plot_draws_one_row_of_each_set_of_the_same_bits(self):
         for libraries, drawn in [
                 # Both accuracies of the plan: a line for each, and for every peer.

@@ -160,6 +160,38 @@ class MadeUpTree(unittest.TestCase):
         self.assertIn("Build: kavotrem 0.1.0 built by GCC 99.1.0, running at avx2; Python "
                       "3.99.0, numpy 9.8.7, scipy 6.5.4; 1 of 4 CPUs usable.", text)
 
+    def test_the_benchmark_run_has_the_real_input_rows_apart(self):
+        bench = made_up_bench()
+        # The real forward at 0.5 us, its inverse at 0.6 us, FFTW's r2c at 0.4 us; KissFFT's
+        # real transform at even lengths only, at 2 us.
+        for n in readme_tables.HEADLINE_LENGTHS:
+            bench["benchmarks"] += [bench_row("real_forward", n, 0.5, 2e-16),
+                                    bench_row("real_inverse", n, 0.6, 2e-16),
+                                    bench_row("fftw_r2c", n, 0.4, 2e-16),
+                                    bench_row("plan_interleaved", n, 1.25, 3e-16)]
+            if n % 2 == 0:
+                bench["benchmarks"].append(bench_row("kissfft_r2c", n, 2.0, 3e-16))
+        (self.root / "docs" / "figures" / "bench.json").write_text(json.dumps(bench))
+        page = self.root / "docs" / "benchmarks.md"
+        page.write_text(region("benchmark-run"))
+        self.assertEqual(run("--root", str(self.root)).returncode, 0)
+        text = page.read_text()
+        self.assertIn("![Real input: MFLOPS against N per library](figures/real_mflops.png)", text)
+        real = text.split("Real input: ratios of the rows' mean times per transform")[1]
+        self.assertIn("| N | real_forward / plan_interleaved | real_forward / fftw_r2c | "
+                      "real_inverse / real_forward | kissfft_r2c / real_forward |", real)
+        self.assertIn("| 1024 | 0.40 | 1.25 | 1.20 | 4.00 |", real)
+        self.assertIn("| 1369 | 0.40 | 1.25 | 1.20 | - |", real)  # odd: no KissFFT row
+        # The complex rows' ratios and tables name no real row; the real rows have their own.
+        self.assertNotIn("real_", text.split("Real input")[0])
+        self.assertIn("| N | plan_split | plan_interleaved | fftw_split | fftw_interleaved |",
+                      text)
+        self.assertIn("Real input: time per transform [us] (MFLOPS = 2.5 N log2(N) / time [us])"
+                      "\n\n| N | real_forward | real_inverse | fftw_r2c | kissfft_r2c |", text)
+        self.assertIn("Real input: rms relative error against a long double DFT\n\n"
+                      "| N | real_forward | real_inverse | fftw_r2c | kissfft_r2c |", text)
+        self.assertIn("| 1369 | 2e-16 | 2e-16 | 2e-16 |  |", text)
+
     def test_check_names_a_stale_region_and_writes_nothing(self):
         page = self.root / "docs" / "benchmarks.md"
         page.write_text(region("sweep-summary"))
