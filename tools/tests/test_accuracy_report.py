@@ -166,28 +166,44 @@ class Program(InTemporaryDirectory):
 
     def test_a_short_run_through_numpy_and_the_report(self):
         output = self.tmp / "accuracy.json"
-        done = subprocess.run([PROGRAM, "--lengths", "100,12,37", "--inputs", "2",
+        # 1: one point, one bin; 12 and 100 even, the real plan's half-length path; 37 odd.
+        done = subprocess.run([PROGRAM, "--lengths", "100,12,37,1", "--inputs", "2",
                                "--fftw-planner", "estimate", "--output", str(output)],
                               capture_output=True, text=True)
         self.assertEqual(done.returncode, 0, done.stderr)
-        table = done.stdout.splitlines()
-        self.assertEqual([line.split()[0] for line in table[3:]], ["12", "37", "100"])
+        complex_table, real_table = done.stdout.split("\n\n")
+        for table, peer in [(complex_table, "fftw"), (real_table, "r2c")]:
+            lines = table.splitlines()
+            self.assertIn(f"rms {peer}", lines[2])
+            self.assertEqual([line.split()[0] for line in lines[3:]], ["1", "12", "37", "100"])
+        self.assertIn("real input", real_table.splitlines()[0])
         document = json.loads(output.read_text())
         self.assertEqual(document["context"]["fftw_planner"], "FFTW_ESTIMATE")
         self.assertEqual(document["context"]["inputs"], 2)
         self.assertEqual(document["context"]["lengths_from"], "list")
-        self.assertEqual(document["libraries"], ["plan_high", "plan_classic", "fftw"])
+        self.assertIn("r2c", document["context"]["real_reference"])
+        self.assertEqual(document["libraries"], ["plan_high", "plan_classic", "fftw",
+                                                 "real_high", "real_classic", "fftw_r2c"])
         for row in document["lengths"]:
             for library in document["libraries"]:
-                # Double transforms: within a few units of rounding of the quad reference.
-                self.assertLess(row["rms_median"][library], 1e-13, row)
-                self.assertGreater(row["rms_median"][library], 1e-18, row)
-                self.assertLessEqual(row["rms_median"][library], row["rms_max"][library])
-                self.assertLess(row["round_trip_max"][library], 1e-12, row)
-            # The classic constants carry 14 digits: far from the high plan's at 100.
+                figures = (row["rms_median"][library], row["rms_max"][library],
+                           row["round_trip_max"][library])
+                if row["n"] == 1:
+                    # A transform of one point is the point itself, and so is its inverse.
+                    self.assertEqual(figures, (0.0, 0.0, 0.0), library)
+                    continue
+                # Double transforms: within a few units of rounding of the quad reference (a
+                # real transform measured against the wrong bins would be off by far more).
+                self.assertLess(figures[0], 1e-13, (library, row))
+                self.assertGreater(figures[0], 1e-18, (library, row))
+                self.assertLessEqual(figures[0], figures[1], library)
+                self.assertLess(figures[2], 1e-12, (library, row))
+            # The classic constants carry 14 digits: far from the high plans' at 100.
             if row["n"] == 100:
                 self.assertGreater(row["rms_median"]["plan_classic"],
                                    10 * row["rms_median"]["plan_high"])
+                self.assertGreater(row["rms_median"]["real_classic"],
+                                   10 * row["rms_median"]["real_high"])
         try:
             import numpy  # noqa: F401
         except ImportError:
@@ -200,7 +216,7 @@ class Program(InTemporaryDirectory):
         for row in document["lengths"]:
             self.assertLess(row["round_trip_max"]["numpy"], 1e-14)
         text, _ = self.report(document)
-        self.assertIn("| listed, 2-3-5 | 2 |", text)
+        self.assertIn("| listed, 2-3-5 | 3 |", text)
         self.assertIn("| listed, other | 1 |", text)
 
     def test_bad_options(self):
