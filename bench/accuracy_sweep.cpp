@@ -1,7 +1,7 @@
-// How accurate the plan is, at both accuracies, beside FFTW: the rms relative error of the
-// forward transform against a quad-precision reference, and the largest error of a round trip
-// through the inverse, at the comparison benchmark's lengths and at the sweep's seeded sample
-// (sweep_lengths.h), or at the lengths given. Nothing is timed.
+// How accurate the plan and the real-input plan are, at both accuracies, beside FFTW: the rms
+// relative error of the forward transform against a quad-precision reference, and the largest
+// error of a round trip through the inverse, at the comparison benchmark's lengths and at the
+// sweep's seeded sample (sweep_lengths.h), or at the lengths given. Nothing is timed.
 //
 //   build/bench/kavotrem_accuracy [--seed N] [--lengths N,N,...] [--inputs K]
 //                                 [--fftw-planner measure|estimate] [--output FILE.json]
@@ -9,24 +9,30 @@
 // Inputs. At each length, K signals (--inputs, default 3), numbered 1..K; both parts of every
 // element uniform in [-1, 1): signal s of length n draws from std::mt19937_64 seeded with
 // s * 2^32 + n, each part (draw >> 11) * 2^-52 - 1 in turn, real part first, so that every
-// platform and standard library gives the same doubles.
+// platform and standard library gives the same doubles. The real libraries' signal s of length
+// n is the real parts of the complex signal s of length n: the same draws, the imaginary parts
+// left unused.
 //
 // Libraries. plan_high and plan_classic: kavotrem::FftPlan at Accuracy::high and
 // Accuracy::classic, split arrays; fftw: FFTW's interleaved double plans, made with
 // FFTW_MEASURE (or FFTW_ESTIMATE with --fftw-planner estimate), the backward plan with the
-// wisdom of the forward one.
+// wisdom of the forward one. On the real signals: real_high and real_classic,
+// kavotrem::RealFftPlan at Accuracy::high and Accuracy::classic, interleaved bins; fftw_r2c:
+// FFTW's r2c and c2r double plans, planned as the complex ones.
 //
 // Figures. rms: sqrt(sum |X - ref|^2 / sum |ref|^2) of the forward transform, where ref is
 // FFTW's quad-precision transform (libfftw3q) of the same input, whose own error lies some
-// fifteen digits below a double transform's; the median and the largest over the inputs.
-// round_trip: max |y - x| / max |x| over the elements, y the library's inverse of its own forward
-// output, each part multiplied by 1.0 / n as numpy's ifft scales; the largest over the inputs.
-// Before measuring, the quad-precision reference is checked against a direct DFT in long double
-// at a few small lengths (exit status 1 if it differs).
+// fifteen digits below a double transform's; the median and the largest over the inputs. For
+// the real libraries the sums run over the n/2 + 1 bins of the half spectrum, ref from FFTW's
+// quad-precision r2c plan. round_trip: max |y - x| / max |x| over the elements, y the library's
+// inverse of its own forward output, each part multiplied by 1.0 / n as numpy's ifft scales; the
+// largest over the inputs. Before measuring, both quad-precision references are checked against
+// a direct DFT in long double at a few small lengths (exit status 1 if either differs).
 //
-// Output. A table per length on standard output, progress on standard error, and with --output
-// the whole run as JSON (the input of tools/accuracy_report.py, and of
-// tools/numpy_round_trip.py, which adds numpy's round trip). Exit status 2 for bad options.
+// Output. Tables per length on standard output (the complex libraries', then the real ones'),
+// progress on standard error, and with --output the whole run as JSON (the input of
+// tools/accuracy_report.py, and of tools/numpy_round_trip.py, which adds numpy's round trip to
+// the complex libraries'). Exit status 2 for bad options.
 #include <fftw3.h>
 
 #include <algorithm>
@@ -39,6 +45,7 @@
 #include <optional>
 #include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +54,7 @@
 #include "json_text.h"
 #include "kavotrem/fft_plan.h"
 #include "kavotrem/instruction_set.h"
+#include "kavotrem/real_fft_plan.h"
 #include "program_support.h"
 #include "run_context.h"
 #include "sweep_lengths.h"
@@ -58,9 +66,13 @@ using kavotrem::bench::BadOption;
 using kavotrem::bench::jsonNumber;
 using kavotrem::bench::parseNumber;
 
-enum Library { planHigh, planClassic, fftw, libraryCount };
+// The complex libraries, then the real ones, each group in the same order: the high plan, the
+// classic plan, FFTW.
+enum Library { planHigh, planClassic, fftw, realHigh, realClassic, fftwR2c, libraryCount };
+constexpr int librariesPerGroup = realHigh;
 
-constexpr const char* libraryNames[libraryCount] = {"plan_high", "plan_classic", "fftw"};
+constexpr const char* libraryNames[libraryCount] = {"plan_high", "plan_classic", "fftw",
+                                                    "real_high", "real_classic", "fftw_r2c"};
 
 // Signal `input` of length n (see Inputs above).
 std::vector<std::complex<double>> inputSignal(int n, std::uint64_t input) {
@@ -74,10 +86,18 @@ std::vector<std::complex<double>> inputSignal(int n, std::uint64_t input) {
   return x;
 }
 
+// Real signal `input` of length n (see Inputs above).
+std::vector<double> realInputSignal(int n, std::uint64_t input) {
+  const std::vector<std::complex<double>> x = inputSignal(n, input);
+  std::vector<double> re(x.size());
+  std::transform(x.begin(), x.end(), re.begin(), [](std::complex<double> z) { return z.real(); });
+  return re;
+}
+
 template <class T>
 struct FftwFree {
   void operator()(T* p) const {
-    if constexpr (std::is_same_v<T, fftwq_complex>) {
+    if constexpr (std::is_same_v<T, fftwq_complex> || std::is_same_v<T, __float128>) {
       fftwq_free(p);
     } else {
       fftw_free(p);
@@ -87,15 +107,21 @@ struct FftwFree {
 template <class T>
 using FftwArray = std::unique_ptr<T[], FftwFree<T>>;
 
-// The forward DFT in quad precision, as long doubles: FFTW's plan of quad-precision values.
+// The forward DFT in quad precision, as long doubles: FFTW's plans of quad-precision values, of
+// complex input (all n bins) and of real input (the n/2 + 1 bins of the half spectrum).
 class QuadReference {
  public:
   explicit QuadReference(int n)
       : n_(n),
         in_(static_cast<fftwq_complex*>(fftwq_malloc(sizeof(fftwq_complex) * size()))),
+        realIn_(static_cast<__float128*>(fftwq_malloc(sizeof(__float128) * size()))),
         out_(static_cast<fftwq_complex*>(fftwq_malloc(sizeof(fftwq_complex) * size()))),
-        plan_(fftwq_plan_dft_1d(n, in_.get(), out_.get(), FFTW_FORWARD, FFTW_ESTIMATE)) {}
-  ~QuadReference() { fftwq_destroy_plan(plan_); }
+        plan_(fftwq_plan_dft_1d(n, in_.get(), out_.get(), FFTW_FORWARD, FFTW_ESTIMATE)),
+        realPlan_(fftwq_plan_dft_r2c_1d(n, realIn_.get(), out_.get(), FFTW_ESTIMATE)) {}
+  ~QuadReference() {
+    fftwq_destroy_plan(plan_);
+    fftwq_destroy_plan(realPlan_);
+  }
   QuadReference(const QuadReference&) = delete;
   QuadReference& operator=(const QuadReference&) = delete;
 
@@ -105,18 +131,29 @@ class QuadReference {
       in_[i][1] = x[i].imag();
     }
     fftwq_execute(plan_);
-    std::vector<std::complex<long double>> result(size());
-    for (std::size_t i = 0; i < size(); ++i) {
-      result[i] = {static_cast<long double>(out_[i][0]), static_cast<long double>(out_[i][1])};
-    }
-    return result;
+    return output(size());
+  }
+
+  std::vector<std::complex<long double>> operator()(const std::vector<double>& x) {
+    std::copy(x.begin(), x.end(), realIn_.get());
+    fftwq_execute(realPlan_);
+    return output(size() / 2 + 1);
   }
 
  private:
   std::size_t size() const { return static_cast<std::size_t>(n_); }
+  std::vector<std::complex<long double>> output(std::size_t bins) const {
+    std::vector<std::complex<long double>> result(bins);
+    for (std::size_t i = 0; i < bins; ++i) {
+      result[i] = {static_cast<long double>(out_[i][0]), static_cast<long double>(out_[i][1])};
+    }
+    return result;
+  }
   int n_;
-  FftwArray<fftwq_complex> in_, out_;
-  fftwq_plan plan_;
+  FftwArray<fftwq_complex> in_;
+  FftwArray<__float128> realIn_;
+  FftwArray<fftwq_complex> out_;
+  fftwq_plan plan_, realPlan_;
 };
 
 // The defining sum in long double, the roots of unity from the exponent j * k reduced mod n.
@@ -146,34 +183,41 @@ long double rmsRelative(const std::vector<Value>& values,
   return std::sqrt(error / energy);
 }
 
-// The quad-precision reference agrees with the defining sum in long double, whose own error is
+// The quad-precision references agree with the defining sum in long double, whose own error is
 // near 1e-19 at these lengths: a wrongly declared or linked libfftw3q would not.
 bool referenceAgreesWithDirectDft() {
   for (const int n : {1, 2, 3, 5, 8, 12, 37, 64, 100}) {
-    const std::vector<std::complex<double>> x = inputSignal(n, 1);
     QuadReference quad(n);
-    if (const long double difference = rmsRelative(quad(x), directDft(x)); !(difference < 1e-17L)) {
-      std::fprintf(stderr,
-                   "kavotrem_accuracy: the quad-precision reference differs from a direct DFT "
-                   "at %d by %.3Lg\n",
-                   n, difference);
-      return false;
+    const std::vector<std::complex<double>> x = inputSignal(n, 1);
+    const std::vector<double> real = realInputSignal(n, 1);
+    std::vector<std::complex<long double>> realExact =
+        directDft(std::vector<std::complex<double>>(real.begin(), real.end()));
+    realExact.resize(real.size() / 2 + 1);
+    for (const auto& [kind, difference] : {std::pair{"complex", rmsRelative(quad(x), directDft(x))},
+                                           std::pair{"real", rmsRelative(quad(real), realExact)}}) {
+      if (!(difference < 1e-17L)) {
+        std::fprintf(stderr,
+                     "kavotrem_accuracy: the quad-precision reference of %s input differs from "
+                     "a direct DFT at %d by %.3Lg\n",
+                     kind, n, difference);
+        return false;
+      }
     }
   }
   return true;
 }
 
-// The forward and backward transforms of one library at one length.
+// The forward and backward transforms of one library at one length, from signals of Value
+// (complex or real) to spectra and back.
+template <class Value>
 class Transforms {
  public:
   virtual ~Transforms() = default;
-  virtual void forward(const std::vector<std::complex<double>>& in,
-                       std::vector<std::complex<double>>& out) = 0;
-  virtual void backward(const std::vector<std::complex<double>>& in,
-                        std::vector<std::complex<double>>& out) = 0;
+  virtual void forward(const std::vector<Value>& in, std::vector<std::complex<double>>& out) = 0;
+  virtual void backward(const std::vector<std::complex<double>>& in, std::vector<Value>& out) = 0;
 };
 
-class PlanTransforms : public Transforms {
+class PlanTransforms : public Transforms<std::complex<double>> {
  public:
   PlanTransforms(int n, kavotrem::Accuracy accuracy)
       : plan_(n, accuracy), re_(static_cast<std::size_t>(n)), im_(re_.size()) {}
@@ -202,7 +246,7 @@ class PlanTransforms : public Transforms {
   std::vector<double> re_, im_;
 };
 
-class FftwTransforms : public Transforms {
+class FftwTransforms : public Transforms<std::complex<double>> {
  public:
   FftwTransforms(int n, unsigned planner)
       : n_(n),
@@ -243,13 +287,69 @@ class FftwTransforms : public Transforms {
   fftw_plan forward_, backward_;
 };
 
-// max |y / n - x| / max |x|, y the backward transform of X, scaled as numpy's ifft scales.
-double roundTripError(const std::vector<std::complex<double>>& x,
-                      const std::vector<std::complex<double>>& y) {
+// The real-input plan, on its interleaved bins (its split ones have the same bits).
+class RealPlanTransforms : public Transforms<double> {
+ public:
+  RealPlanTransforms(int n, kavotrem::Accuracy accuracy) : plan_(n, accuracy) {}
+  void forward(const std::vector<double>& in, std::vector<std::complex<double>>& out) override {
+    plan_.forward(in.data(), out.data());
+  }
+  void backward(const std::vector<std::complex<double>>& in, std::vector<double>& out) override {
+    plan_.inverse(in.data(), out.data());
+  }
+
+ private:
+  kavotrem::RealFftPlan plan_;
+};
+
+class FftwRealTransforms : public Transforms<double> {
+ public:
+  FftwRealTransforms(int n, unsigned planner)
+      : n_(n),
+        real_(static_cast<double*>(fftw_malloc(sizeof(double) * size()))),
+        spectrum_(static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * bins()))),
+        forward_(fftw_plan_dft_r2c_1d(n, real_.get(), spectrum_.get(), planner)),
+        backward_(fftw_plan_dft_c2r_1d(n, spectrum_.get(), real_.get(), planner)) {}
+  ~FftwRealTransforms() override {
+    fftw_destroy_plan(forward_);
+    fftw_destroy_plan(backward_);
+  }
+  FftwRealTransforms(const FftwRealTransforms&) = delete;
+  FftwRealTransforms& operator=(const FftwRealTransforms&) = delete;
+
+  // As with the complex plans, the arrays are filled at each call: planning overwrites them, and
+  // the c2r plan overwrites its input too, so it runs on a copy of the bins.
+  void forward(const std::vector<double>& in, std::vector<std::complex<double>>& out) override {
+    std::copy(in.begin(), in.end(), real_.get());
+    fftw_execute(forward_);
+    for (std::size_t k = 0; k < bins(); ++k) out[k] = {spectrum_[k][0], spectrum_[k][1]};
+  }
+  void backward(const std::vector<std::complex<double>>& in, std::vector<double>& out) override {
+    for (std::size_t k = 0; k < bins(); ++k) {
+      spectrum_[k][0] = in[k].real();
+      spectrum_[k][1] = in[k].imag();
+    }
+    fftw_execute(backward_);
+    std::copy(real_.get(), real_.get() + size(), out.begin());
+  }
+
+ private:
+  std::size_t size() const { return static_cast<std::size_t>(n_); }
+  std::size_t bins() const { return size() / 2 + 1; }
+  int n_;
+  FftwArray<double> real_;
+  FftwArray<fftw_complex> spectrum_;
+  fftw_plan forward_, backward_;
+};
+
+// max |y / n - x| / max |x|, y the backward transform of X, scaled as numpy's ifft scales (each
+// part of a complex value multiplied by 1.0 / n).
+template <class Value>
+double roundTripError(const std::vector<Value>& x, const std::vector<Value>& y) {
   const double scale = 1.0 / static_cast<double>(x.size());
   long double error = 0.0L, largest = 0.0L;
   for (std::size_t i = 0; i < x.size(); ++i) {
-    const std::complex<double> scaled(y[i].real() * scale, y[i].imag() * scale);
+    const Value scaled = y[i] * scale;
     error = std::max(error,
                      std::abs(std::complex<long double>(scaled) - std::complex<long double>(x[i])));
     largest = std::max(largest, std::abs(std::complex<long double>(x[i])));
@@ -269,25 +369,41 @@ struct LengthResult {
   double medianRms[libraryCount], maxRms[libraryCount], maxRoundTrip[libraryCount];
 };
 
+// The figures of one input x, whose exact transform is given, for a group of libraries from
+// `first` on: its rms errors appended to rms, its round trips folded into maxRoundTrip.
+template <class Value>
+void measureInput(std::span<const std::unique_ptr<Transforms<Value>>> transforms, int first,
+                  const std::vector<Value>& x, const std::vector<std::complex<long double>>& exact,
+                  std::vector<double>* rms, double* maxRoundTrip) {
+  std::vector<std::complex<double>> spectrum(exact.size());
+  std::vector<Value> back(x.size());
+  for (std::size_t i = 0; i < transforms.size(); ++i) {
+    const std::size_t library = static_cast<std::size_t>(first) + i;
+    transforms[i]->forward(x, spectrum);
+    rms[library].push_back(static_cast<double>(rmsRelative(spectrum, exact)));
+    transforms[i]->backward(spectrum, back);
+    maxRoundTrip[library] = std::max(maxRoundTrip[library], roundTripError(x, back));
+  }
+}
+
 LengthResult measure(int n, int inputs, unsigned planner) {
-  std::unique_ptr<Transforms> transforms[libraryCount] = {
+  const std::unique_ptr<Transforms<std::complex<double>>> transforms[librariesPerGroup] = {
       std::make_unique<PlanTransforms>(n, kavotrem::Accuracy::high),
       std::make_unique<PlanTransforms>(n, kavotrem::Accuracy::classic),
       std::make_unique<FftwTransforms>(n, planner)};
+  const std::unique_ptr<Transforms<double>> realTransforms[librariesPerGroup] = {
+      std::make_unique<RealPlanTransforms>(n, kavotrem::Accuracy::high),
+      std::make_unique<RealPlanTransforms>(n, kavotrem::Accuracy::classic),
+      std::make_unique<FftwRealTransforms>(n, planner)};
   QuadReference reference(n);
   std::vector<double> rms[libraryCount];
   LengthResult result{n, false, false, {}, {}, {}};
-  std::vector<std::complex<double>> spectrum(static_cast<std::size_t>(n)), back(spectrum.size());
   for (int input = 1; input <= inputs; ++input) {
     const std::vector<std::complex<double>> x = inputSignal(n, static_cast<std::uint64_t>(input));
-    const std::vector<std::complex<long double>> exact = reference(x);
-    for (int library = 0; library < libraryCount; ++library) {
-      transforms[library]->forward(x, spectrum);
-      rms[library].push_back(static_cast<double>(rmsRelative(spectrum, exact)));
-      transforms[library]->backward(spectrum, back);
-      result.maxRoundTrip[library] =
-          std::max(result.maxRoundTrip[library], roundTripError(x, back));
-    }
+    measureInput<std::complex<double>>(transforms, planHigh, x, reference(x), rms,
+                                       result.maxRoundTrip);
+    const std::vector<double> real = realInputSignal(n, static_cast<std::uint64_t>(input));
+    measureInput<double>(realTransforms, realHigh, real, reference(real), rms, result.maxRoundTrip);
   }
   for (int library = 0; library < libraryCount; ++library) {
     result.medianRms[library] = median(rms[library]);
@@ -366,6 +482,8 @@ void writeJson(std::ostream& out, const Options& options,
   out << "    \"fftw_planner\": \"" << (options.measurePlanner ? "FFTW_MEASURE" : "FFTW_ESTIMATE")
       << "\",\n";
   out << "    \"reference\": \"FFTW quad precision (libfftw3q, FFTW_ESTIMATE)\",\n";
+  out << "    \"real_reference\": \"FFTW quad precision r2c (libfftw3q, FFTW_ESTIMATE)\",\n";
+  out << "    \"real_inputs\": \"the real parts of the complex inputs\",\n";
   out << "    \"lengths_from\": \"" << (options.lengths.empty() ? "benchmark and sample" : "list")
       << "\",\n";
   out << "    \"seed\": " << options.seed << ",\n";
@@ -400,17 +518,19 @@ void writeJson(std::ostream& out, const Options& options,
   out << "\n  ]\n}\n";
 }
 
-void printTable(const std::vector<LengthResult>& results) {
-  std::printf(
-      "rms relative error of the forward transform (median over the inputs) and the\n"
-      "round trip's largest error relative to max |x| (largest over the inputs)\n");
+// The figures of the group of libraries from `first` on (the high plan, the classic plan, FFTW),
+// under the title's two lines, FFTW's columns named `peer`.
+void printTable(const std::vector<LengthResult>& results, const char* title, int first,
+                const std::string& peer) {
+  std::printf("%s", title);
   std::printf("%6s  %-16s %11s %11s %11s  %11s %11s %11s\n", "n", "factors", "rms high",
-              "rms classic", "rms fftw", "trip high", "trip classic", "trip fftw");
+              "rms classic", ("rms " + peer).c_str(), "trip high", "trip classic",
+              ("trip " + peer).c_str());
   for (const LengthResult& r : results) {
     std::printf("%6d  %-16s %11.3e %11.3e %11.3e  %11.3e %11.3e %11.3e\n", r.n,
-                kavotrem::bench::factorization(r.n).c_str(), r.medianRms[planHigh],
-                r.medianRms[planClassic], r.medianRms[fftw], r.maxRoundTrip[planHigh],
-                r.maxRoundTrip[planClassic], r.maxRoundTrip[fftw]);
+                kavotrem::bench::factorization(r.n).c_str(), r.medianRms[first],
+                r.medianRms[first + 1], r.medianRms[first + 2], r.maxRoundTrip[first],
+                r.maxRoundTrip[first + 1], r.maxRoundTrip[first + 2]);
   }
 }
 
@@ -441,7 +561,15 @@ int run(const Options& options) {
     results.push_back(result);
   }
 
-  printTable(results);
+  printTable(results,
+             "rms relative error of the forward transform (median over the inputs) and the\n"
+             "round trip's largest error relative to max |x| (largest over the inputs)\n",
+             planHigh, "fftw");
+  std::printf("\n");
+  printTable(results,
+             "real input, the real-input plan and FFTW's r2c and c2r: rms relative error of the\n"
+             "n/2 + 1 bins (median over the inputs) and the round trip's largest error\n",
+             realHigh, "r2c");
   const auto write = [&](std::ostream& file) { writeJson(file, options, results); };
   if (!options.output.empty() &&
       !kavotrem::bench::writeFile("kavotrem_accuracy", options.output, write)) {

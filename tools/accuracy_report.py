@@ -9,8 +9,11 @@ machine, the compiler, the FFTW planner and the inputs; a summary per group of l
 comparison benchmark's, the sample's 2-3-5 and other lengths): the median and the worst of
 rms(plan_high) / rms(fftw) and rms(plan_classic) / rms(fftw), and of the high plan's round trip
 over FFTW's and over numpy's, each worst with its length; the bounds the high plan is held to,
-met or not; and a row per length. --plot draws the rms error against the length with gnuplot.
-Writes the report and prints its summary.
+met or not. Then the same for the real input, where the run has it: rms(real_high) /
+rms(fftw_r2c), rms(real_classic) / rms(fftw_r2c) and the real high plan's round trip over
+FFTW's, with the same bounds. Then a row per length, of the complex libraries and of the real
+ones. --plot draws the rms error of every library against the length with gnuplot. Writes the
+report and prints its summaries.
 """
 
 import argparse
@@ -22,8 +25,9 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import plot_results  # noqa: E402  (the gnuplot script and its caption)
 
-# The bounds the high plan is held to: its rms error over FFTW's as the median over each group
-# and at every length, and its round trip over FFTW's and over numpy's at every length.
+# The bounds the high plans (complex and real) are held to: the rms error over FFTW's as the
+# median over each group and at every length, and the round trip over FFTW's (and over numpy's,
+# for the complex plan) at every length.
 RMS_MEDIAN_BOUND = 1.0
 RMS_LENGTH_BOUND = 1.25
 ROUND_TRIP_BOUND = 2.0
@@ -36,9 +40,22 @@ RATIOS = [
     ("round trip high / numpy", lambda row: ratio(row["round_trip_max"], "plan_high", "numpy")),
 ]
 
-CURVES = [("plan_high", "kavotrem plan, Accuracy::high"),
-          ("plan_classic", "kavotrem plan, Accuracy::classic"),
-          ("fftw", "FFTW double")]
+# The same of the real libraries, on real input.
+REAL_RATIOS = [
+    ("rms real high / FFTW r2c", lambda row: ratio(row["rms_median"], "real_high", "fftw_r2c")),
+    ("rms real classic / FFTW r2c",
+     lambda row: ratio(row["rms_median"], "real_classic", "fftw_r2c")),
+    ("round trip real high / FFTW r2c",
+     lambda row: ratio(row["round_trip_max"], "real_high", "fftw_r2c")),
+]
+
+# (library, title in the plot, title of its columns per length), in the order of those columns.
+CURVES = [("plan_high", "kavotrem plan, Accuracy::high", "high"),
+          ("plan_classic", "kavotrem plan, Accuracy::classic", "classic"),
+          ("fftw", "FFTW double", "FFTW")]
+REAL_CURVES = [("real_high", "kavotrem real-input plan, Accuracy::high", "real high"),
+               ("real_classic", "kavotrem real-input plan, Accuracy::classic", "real classic"),
+               ("fftw_r2c", "FFTW r2c double", "FFTW r2c")]
 
 
 class ReportError(Exception):
@@ -91,18 +108,19 @@ def cell(stats):
     return f"{median:.2f} | {worst:.2f} ({row['n']})"
 
 
-def bound_lines(lengths):
-    """The bounds on the high plan, each met or not, with the lengths that break it."""
+def bound_lines(lengths, rms, round_trips):
+    """The bounds on a high plan, each met or not, with the lengths that break it: rms is its
+    (title, figure) of the rms ratio, round_trips those of its round-trip ratios."""
     lines = []
-    high_rms = RATIOS[0][1]
+    rms_title, high_rms = rms
     for name, rows in groups(lengths):
         median = statistics_of(rows, high_rms)[0]
         verdict = "met" if median <= RMS_MEDIAN_BOUND else "NOT met"
-        lines.append(f"- rms high / FFTW, median over {name}: {median:.2f} "
+        lines.append(f"- {rms_title}, median over {name}: {median:.2f} "
                      f"(at most {RMS_MEDIAN_BOUND:.2f}): {verdict}")
-    for title, figure, bound in [(RATIOS[0][0], high_rms, RMS_LENGTH_BOUND),
-                                 (RATIOS[2][0], RATIOS[2][1], ROUND_TRIP_BOUND),
-                                 (RATIOS[3][0], RATIOS[3][1], ROUND_TRIP_BOUND)]:
+    for title, figure, bound in [(rms_title, high_rms, RMS_LENGTH_BOUND),
+                                 *((title, figure, ROUND_TRIP_BOUND)
+                                   for title, figure in round_trips)]:
         stats = statistics_of(lengths, figure)
         if stats is None:
             lines.append(f"- {title} at every length: not measured")
@@ -116,14 +134,55 @@ def bound_lines(lengths):
     return lines
 
 
-def summary_lines(lengths):
+def summary_lines(lengths, ratios):
     heading = "| group | lengths | " + " | ".join(
-        f"{title}, median | worst (N)" for title, _ in RATIOS) + " |"
-    lines = [heading, "|---|---:|" + "---:|---:|" * len(RATIOS)]
+        f"{title}, median | worst (N)" for title, _ in ratios) + " |"
+    lines = [heading, "|---|---:|" + "---:|---:|" * len(ratios)]
     for name, rows in groups(lengths):
         lines.append(f"| {name} | {len(rows)} | "
-                     + " | ".join(cell(statistics_of(rows, figure)) for _, figure in RATIOS)
+                     + " | ".join(cell(statistics_of(rows, figure)) for _, figure in ratios)
                      + " |")
+    return lines
+
+
+def has_real(document):
+    """Whether the run measured the real libraries (runs before them did not)."""
+    return all(library in document.get("libraries", ()) for library, _, _ in REAL_CURVES)
+
+
+def real_summary_lines(document):
+    """The real input's section of the summary: what it measures, the table, the bounds."""
+    context, lengths = document["context"], document["lengths"]
+    return [
+        "## Summary, real input", "",
+        f"Real input: {context.get('real_inputs', 'real signals')}, through the real-input "
+        "plan (kavotrem::RealFftPlan) and FFTW's r2c and c2r plans. rms as above over the "
+        "n/2 + 1 bins, ref from "
+        f"{context.get('real_reference', 'a quad-precision real-input transform')}; round trip "
+        "as above, the inverse of the library's own forward. A ratio below 1: the real-input "
+        "plan is the more accurate.", "",
+        *summary_lines(lengths, REAL_RATIOS), "",
+        "Bounds on the real high plan:", "",
+        *bound_lines(lengths, REAL_RATIOS[0], [REAL_RATIOS[2]]), "",
+    ]
+
+
+def per_length_lines(lengths, curves, trips_only=()):
+    """A row per length in order of length: its factors and group, the rms of the curves'
+    libraries, and the round trips of those and of trips_only [(library, title)] ("-" where
+    the run has none)."""
+    columns = [(library, title) for library, _, title in curves]
+    trips = [*columns, *trips_only]
+    lines = ["| N | factors | group | " + " | ".join(f"rms {title}" for _, title in columns)
+             + " | " + " | ".join(f"round trip {title}" for _, title in trips) + " |",
+             "|---:|---|---|" + "---:|" * (len(columns) + len(trips))]
+    for row in sorted(lengths, key=lambda r: r["n"]):
+        figures = row["round_trip_max"]
+        lines.append(
+            f"| {row['n']} | {row['factors']} | {group_of(row)} | "
+            + " | ".join(f"{row['rms_median'][library]:.2e}" for library, _ in columns) + " | "
+            + " | ".join(f"{figures[library]:.2e}" if library in figures else "-"
+                         for library, _ in trips) + " |")
     return lines
 
 
@@ -156,28 +215,22 @@ def report_lines(document):
         "over the inputs (numpy on inputs of its own, of the same distribution). A ratio below "
         "1: the plan is the more accurate.", "",
         "## Summary", "",
-        *summary_lines(lengths), "",
+        *summary_lines(lengths, RATIOS), "",
         "Bounds on the high plan:", "",
-        *bound_lines(lengths), "",
+        *bound_lines(lengths, RATIOS[0], [RATIOS[2], RATIOS[3]]), "",
+        *(real_summary_lines(document) if has_real(document) else []),
         "![rms error against length](accuracy.png)", "",
         "## Per length", "",
-        "| N | factors | group | rms high | rms classic | rms FFTW | round trip high "
-        "| round trip classic | round trip FFTW | round trip numpy |",
-        "|---:|---|---|---:|---:|---:|---:|---:|---:|---:|",
+        *per_length_lines(lengths, CURVES, [("numpy", "numpy")]),
     ]
-    for row in sorted(lengths, key=lambda r: r["n"]):
-        trips = row["round_trip_max"]
-        lines.append(
-            f"| {row['n']} | {row['factors']} | {group_of(row)} | "
-            + " | ".join(f"{row['rms_median'][lib]:.2e}" for lib, _ in CURVES) + " | "
-            + " | ".join(f"{trips[lib]:.2e}" if lib in trips else "-"
-                         for lib in ("plan_high", "plan_classic", "fftw", "numpy")) + " |")
+    if has_real(document):
+        lines += ["", "## Per length, real input", "", *per_length_lines(lengths, REAL_CURVES)]
     return lines
 
 
 def plot_script(document, output):
     """The gnuplot script of the plot: rms error against length, log-log, one point set per
-    library, the caption under it."""
+    library (the real ones' where the run has them), the caption under it."""
     lengths = document["lengths"]
     script = plot_results.Script(output, 900, 640)
     lines = caption(document["context"])
@@ -188,7 +241,7 @@ def plot_script(document, output):
                             f" screen {0.02 + 0.03 * (len(lines) - 1 - i)!r} noenhanced")
     curves = [(title, sorted((row["n"], row["rms_median"][library]) for row in lengths
                              if row["rms_median"].get(library, 0.0) > 0.0), linetype)
-              for linetype, (library, title) in enumerate(CURVES, start=1)]
+              for linetype, (library, title, _) in enumerate(CURVES + REAL_CURVES, start=1)]
     script.panel("rms relative error against a quad-precision DFT (median over the inputs)",
                  [curve for curve in curves if curve[1]], x_log=True,
                  y_label="rms relative error", y_log=True, y_format="10^{%L}",
