@@ -14,6 +14,7 @@
 #include <new>
 #include <thread>
 
+#include "fast/levels.h"
 #include "kavotrem/fft_plan.h"
 
 namespace kavotrem {
@@ -166,8 +167,8 @@ class Slot {
 // runs its batch alone.
 constexpr int slotCount = 4;
 
-// The stack a pool thread gets at least, whatever the process's default: a transform takes up
-// to about 530 KiB of it (kavotrem/fft_plan.h), and a sanitized build's frames are larger.
+// The stack a pool thread gets at least, whatever the process's default: a transform takes a few
+// KiB of it (kavotrem/fft_plan.h), but a sanitized build's frames are much larger.
 constexpr std::size_t minimumStackBytes = std::size_t{2} << 20;
 
 class BatchThreads {
@@ -192,8 +193,19 @@ class BatchThreads {
   std::atomic<unsigned> postings_{0};  // batches posted so far, which idle threads watch
 };
 
-void* serveBatches(void* pool) {
-  static_cast<BatchThreads*>(pool)->serve();
+// What a new thread starts with: its pool, and the storage its transforms work in, allocated by
+// the thread that starts it, so that the batches allocate nothing on the threads that take
+// their signals, whenever these begin.
+struct ThreadStart {
+  BatchThreads* pool;
+  void* work;
+};
+
+void* serveBatches(void* start) {
+  const ThreadStart begun = *static_cast<ThreadStart*>(start);
+  delete static_cast<ThreadStart*>(start);
+  fast::selectedLevel().adoptThreadWork(begun.work);
+  begun.pool->serve();
   return nullptr;
 }
 
@@ -213,7 +225,12 @@ void BatchThreads::startThreads(int wanted) noexcept {
       }
       pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
       pthread_t thread;
-      started = pthread_create(&thread, &attributes, serveBatches, this) == 0;
+      auto* start = new (std::nothrow) ThreadStart{this, fast::selectedLevel().newThreadWork()};
+      started = start != nullptr && pthread_create(&thread, &attributes, serveBatches, start) == 0;
+      if (start != nullptr && !started) {
+        fast::selectedLevel().adoptThreadWork(start->work);  // this thread's, or freed
+        delete start;
+      }
       pthread_attr_destroy(&attributes);
     }
     if (!started) {

@@ -5,6 +5,7 @@
 #include "kavotrem/fft_plan.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <array>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "kavotrem/mixed_radix_fft.h"
+#include "kavotrem/real_fft_plan.h"
 #include "reference/mixed_radix_fft.h"
 #include "test_inputs.h"
 #include "test_lengths.h"
@@ -747,6 +749,96 @@ TEST(FftPlanThreads, SixteenThreadsOnSharedPlansGiveTheSingleThreadedBits) {
 }
 
 // ---- copies and moves
+
+// ---- the caller's stack
+
+// The stack of the thread below: 64 KiB, what a transform may take at most; a sanitized build's
+// frames take several times their usual room.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t smallStackBytes = std::size_t{1} << 20;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr std::size_t smallStackBytes = std::size_t{1} << 20;
+#else
+constexpr std::size_t smallStackBytes = std::size_t{64} << 10;
+#endif
+#else
+constexpr std::size_t smallStackBytes = std::size_t{64} << 10;
+#endif
+
+// Runs call on a thread of smallStackBytes of stack and waits for it.
+template <class Call>
+void onSmallStack(Call& call) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, smallStackBytes), 0);
+  pthread_t thread;
+  const auto run = [](void* callable) -> void* {
+    (*static_cast<Call*>(callable))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &call), 0);
+  pthread_attr_destroy(&attributes);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+}
+
+// Every form of every plan, and the per-call entry, on a thread of a 64 KiB stack (where a
+// transform that kept its values on the stack would end the process), with the bits they have
+// on the test's own thread.
+TEST(FftPlanStack, EveryFormRunsOnA64KiBStackWithTheSameBits) {
+  const test::Inputs& x = test::inputSet(0);
+  for (const int n : {64, 1000, 6545, 16384, 32760}) {
+    SCOPED_TRACE(testing::Message() << "n = " << n);
+    const FftPlan plan(n);
+    const RealFftPlan real(n);
+    const auto size = static_cast<std::size_t>(n);
+    // The outputs, one after another: split forward, split in place one element off the
+    // vectors' alignment, interleaved forward and inverse, a batch of two, the per-call entry,
+    // real forward and inverse.
+    const auto outputs = [&] {
+      std::vector<double> all;
+      const auto keep = [&all](const double* from, std::size_t count) {
+        all.insert(all.end(), from, from + count);
+      };
+      std::vector<double> re(2 * size + 1), im(2 * size + 1);
+      plan.forward(x.re.data(), x.im.data(), re.data(), im.data());
+      keep(re.data(), size);
+      keep(im.data(), size);
+      std::copy_n(x.re.data(), size, re.data() + 1);
+      std::copy_n(x.im.data(), size, im.data() + 1);
+      plan.forward(re.data() + 1, im.data() + 1, re.data() + 1, im.data() + 1);
+      keep(re.data() + 1, size);
+      keep(im.data() + 1, size);
+      std::vector<Complex> z(size), zOut(size);
+      for (std::size_t j = 0; j < size; ++j) z[j] = {x.re[j], x.im[j]};
+      plan.forward(z.data(), zOut.data());
+      keep(asDoubles(zOut.data()), 2 * size);
+      plan.inverse(z.data(), zOut.data());
+      keep(asDoubles(zOut.data()), 2 * size);
+      std::vector<double> twoRe(x.re.begin(), x.re.begin() + static_cast<std::ptrdiff_t>(size));
+      twoRe.insert(twoRe.end(), x.im.begin(), x.im.begin() + static_cast<std::ptrdiff_t>(size));
+      const std::vector<double> twoIm(twoRe.rbegin(), twoRe.rend());
+      plan.forward(twoRe.data(), twoIm.data(), re.data(), im.data(), FftBatch{2, size, 1});
+      keep(re.data(), 2 * size);
+      keep(im.data(), 2 * size);
+      mixedRadixFft(static_cast<std::int16_t>(n), x.re.data(), x.im.data(), re.data(), im.data());
+      keep(re.data(), size);
+      keep(im.data(), size);
+      std::vector<Complex> bins(size / 2 + 1);
+      real.forward(x.re.data(), bins.data());
+      keep(asDoubles(bins.data()), 2 * bins.size());
+      real.inverse(bins.data(), re.data());
+      keep(re.data(), size);
+      return all;
+    };
+    const std::vector<double> want = outputs();
+    std::vector<double> got;
+    auto call = [&] { got = outputs(); };
+    onSmallStack(call);
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_TRUE(sameBits(want.data(), got.data(), want.size()));
+  }
+}
 
 TEST(FftPlanCopies, CopiesAndMovesKeepThePlan) {
   const test::Inputs& x = test::inputSet(0);

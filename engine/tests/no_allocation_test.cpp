@@ -6,7 +6,9 @@
 #include <complex>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,9 +22,13 @@ namespace {
 std::atomic<bool> counting{false};
 std::atomic<int> allocations{0};
 std::atomic<int> deallocations{0};
+// Whether allocations of refusedBytes or more fail, as on a system out of memory.
+std::atomic<bool> refusing{false};
+constexpr std::size_t refusedBytes = std::size_t{128} << 10;
 
 void* allocate(std::size_t size, std::size_t alignment = alignof(std::max_align_t)) {
   if (counting) ++allocations;
+  if (refusing && size >= refusedBytes) return nullptr;
   if (size == 0) size = 1;
   void* p = alignment <= alignof(std::max_align_t)
                 ? std::malloc(size)
@@ -121,6 +127,14 @@ Counts countDuring(Call call) {
   return {allocations, deallocations};
 }
 
+// The same for the second of two calls: a thread's first transform that works in the thread's
+// storage allocates it (kavotrem/fft_plan.h), its later ones nothing.
+template <class Call>
+Counts countDuringSecond(Call call) {
+  call();
+  return countDuring(call);
+}
+
 // Without this the test would pass with the replacement not in effect.
 TEST(NoAllocationTest, CountsWhatItReplaces) {
   void* (*volatile plainNew)(std::size_t) = &::operator new;
@@ -159,7 +173,7 @@ void startBatchThreads() {
 }
 
 // Every way of executing a plan, batches spread over threads included; only constructing one
-// allocates, and starting the batch threads.
+// allocates, starting the batch threads, and the calling thread's first transforms.
 TEST(NoAllocationTest, PlanExecutionAllocatesNothing) {
   startBatchThreads();
   for (const int length : lengths) {
@@ -171,7 +185,7 @@ TEST(NoAllocationTest, PlanExecutionAllocatesNothing) {
     test::ComplexVector out(x.size()), io = x;
     std::vector<std::complex<double>> z(x.size()), zOut(x.size());
     for (std::size_t j = 0; j < x.size(); ++j) z[j] = {x.re[j], x.im[j]};
-    const Counts counts = countDuring([&] {
+    const Counts counts = countDuringSecond([&] {
       plan.forward(x.re.data(), x.im.data(), out.re.data(), out.im.data());
       plan.inverse(x.re.data(), x.im.data(), out.re.data(), out.im.data());
       plan.forward(io.re.data(), io.im.data(), io.re.data(), io.im.data());
@@ -202,7 +216,7 @@ TEST(NoAllocationTest, RealPlanExecutionAllocatesNothing) {
     SCOPED_TRACE(::testing::Message() << "n = " << length);
     const RealFftPlan plan(length);
     const bool even = length % 2 == 0;
-    const Counts counts = countDuring([&] {
+    const Counts counts = countDuringSecond([&] {
       plan.forward(reals.data(), bins.data());
       plan.forward(reals.data(), re.data(), im.data());
       plan.inverse(bins.data(), reals.data());
@@ -234,7 +248,7 @@ TEST(NoAllocationTest, BatchFromMemoryAllocatesNothing) {
     const FftPlan plan(static_cast<std::int64_t>(c.n));
     std::vector<double> re(c.count * c.n, 0.5), im(re.size(), -0.25), outRe(re.size()),
         outIm(re.size());
-    const Counts counts = countDuring([&] {
+    const Counts counts = countDuringSecond([&] {
       for (const int threads : {1, 0}) {
         plan.forward(re.data(), im.data(), outRe.data(), outIm.data(), {c.count, c.n, threads});
       }
@@ -242,6 +256,45 @@ TEST(NoAllocationTest, BatchFromMemoryAllocatesNothing) {
     EXPECT_EQ(counts.allocations, 0) << c.n << " points";
     EXPECT_EQ(counts.deallocations, 0) << c.n << " points";
   }
+}
+
+// A thread whose work storage the system refuses runs its transforms on the caller's arrays,
+// with the same bits: interleaved data (which would keep its values split in the storage), split
+// data off the vectors' alignment in place, and a batch from memory (staged there).
+TEST(NoAllocationTest, WithoutMemoryForTheWorkStorageTransformsGiveTheSameBits) {
+  const int n = 1000;
+  const FftPlan plan(n);
+  const test::ComplexVector x = test::randomVector(2100 * n + 1, 9);
+  std::vector<std::complex<double>> z(n);
+  for (std::size_t j = 0; j < z.size(); ++j) z[j] = {x.re[j], x.im[j]};
+  struct Results {
+    std::vector<std::complex<double>> interleaved = std::vector<std::complex<double>>(1000);
+    test::ComplexVector inPlace;
+    test::ComplexVector batch = test::ComplexVector(2100 * 1000);
+  };
+  const auto run = [&](Results& r) {
+    plan.forward(z.data(), r.interleaved.data());
+    r.inPlace = x;  // n points from element 1: off the vectors' alignment
+    plan.forward(r.inPlace.re.data() + 1, r.inPlace.im.data() + 1, r.inPlace.re.data() + 1,
+                 r.inPlace.im.data() + 1);
+    plan.forward(x.re.data(), x.im.data(), r.batch.re.data(), r.batch.im.data(),
+                 {2100, static_cast<std::size_t>(n), 1});
+  };
+  Results want, got;
+  run(want);
+  got.inPlace = x;  // its storage, which the copy in run then reuses
+  refusing = true;
+  std::thread([&] { run(got); }).join();  // a thread of its own: no storage yet
+  refusing = false;
+  const auto same = [](const double* a, const double* b, std::size_t count) {
+    return std::memcmp(a, b, count * sizeof(double)) == 0;
+  };
+  EXPECT_TRUE(same(reinterpret_cast<const double*>(want.interleaved.data()),
+                   reinterpret_cast<const double*>(got.interleaved.data()), 2 * n));
+  EXPECT_TRUE(same(want.inPlace.re.data(), got.inPlace.re.data(), n + 1));
+  EXPECT_TRUE(same(want.inPlace.im.data(), got.inPlace.im.data(), n + 1));
+  EXPECT_TRUE(same(want.batch.re.data(), got.batch.re.data(), want.batch.size()));
+  EXPECT_TRUE(same(want.batch.im.data(), got.batch.im.data(), want.batch.size()));
 }
 
 // Copies share the planned tables. (other's first tables stay alive in seven: a release of

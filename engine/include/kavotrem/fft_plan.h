@@ -17,15 +17,18 @@
 // Lengths. 1..32767 whose prime factors are all at most 37 (isSupportedLength). The constructor
 // rejects any other length by throwing std::invalid_argument whose message names the length and
 // the reason. Construction may allocate (the tables live in shared storage); executing never
-// allocates (but see Threads on batches), never throws (but a batch call refuses a bad batch,
-// see FftBatch) and touches no state outside its arguments. It works on the calling thread's stack:
-// a few KiB, and about 260 KiB where it keeps the values split between its first and last pass
-// there (up to 16384 points: interleaved data; split data in place, off the vectors' alignment (32
-// bytes with AVX), or with the real and imaginary arrays near each other modulo 4 KiB), so a thread
-// that executes plans needs a stack of more than that. A split batch whose input and output
-// together exceed 64 MiB (of up to 16384 points) takes about 260 KiB more: each signal's output is
-// written there first, then copied to the output arrays with non-temporal stores, which bypass the
-// caches, so that such a batch, which runs from memory, moves a third less data.
+// throws (but a batch call refuses a bad batch, see FftBatch), touches no state outside its
+// arguments, and allocates only the thread's work storage below (and see Threads on batches).
+// It takes at most 64 KiB of the calling thread's stack. Where it keeps the values split between
+// its first and last pass (up to 16384 points: interleaved data; split data in place, off the
+// vectors' alignment (32 bytes with AVX), or with the real and imaginary arrays near each other
+// modulo 4 KiB), it keeps them in work storage of the calling thread's, about 530 KiB, which the
+// thread's first such transform allocates and the thread keeps until it ends (the threads of the
+// batches get theirs when they start); in the second half of it, a split batch whose input and
+// output together exceed 64 MiB (of up to 16384 points) writes each signal's output first, then
+// copies it to the output arrays with non-temporal stores, which bypass the caches, so that such
+// a batch, which runs from memory, moves a third less data. Where the system has no memory for
+// the work storage, the transforms run without it, with the same bits.
 //
 // Layout. Split arrays (real parts in *Re, imaginary parts in *Im) or interleaved
 // std::complex<double>, each of at least n elements; a batch of count signals, as FftBatch lays

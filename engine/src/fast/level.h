@@ -40,6 +40,10 @@ struct Level {
   FftPlan::Tables* (*newPlanTables)(std::int16_t n, Accuracy accuracy);
   // Every schedule the level's tables may choose, ending with a null name.
   const ScheduleName* (*scheduleNames)();
+  // The work storage of the plans' transforms for a thread about to start, and its adoption by
+  // that thread (plan_tables.h).
+  void* (*newThreadWork)() noexcept;
+  void (*adoptThreadWork)(void* work) noexcept;
   // The passes of the real-data plan (real_spectrum.h).
   void (*spectrumFromHalfLength)(std::int64_t m, ConstComplexArray z, const double* cosines,
                                  const double* sines, ComplexArray spectrum) noexcept;

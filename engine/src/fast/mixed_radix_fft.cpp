@@ -45,6 +45,8 @@ const Level level = {
     .mixedRadixFft = entryTransform,
     .newPlanTables = newPlanTables,
     .scheduleNames = scheduleNames,
+    .newThreadWork = newThreadWork,
+    .adoptThreadWork = adoptThreadWork,
     .spectrumFromHalfLength = spectrumFromHalfLength,
     .halfLengthFromSpectrum = halfLengthFromSpectrum,
 };

@@ -29,22 +29,59 @@ double* parts(std::complex<double>* x) {
   return reinterpret_cast<double*>(x);
 }
 
-// Split work storage on the caller's stack (splitWorkPays), in a frame of its own:
-// executions that do not use it do not take its room.
-[[gnu::noinline]] void forwardSplitOnWork(const TransformTables& tables,
-                                          const SplitData<const double>& in,
-                                          const SplitData<double>& out) {
-  alignas(64) double work[splitWorkRoom];
-  runPassesOnSplitWork(tables, in, splitWork(work, {in.re, in.im, out.re, out.im}), out);
-}
+// The split work storage of the calling thread (splitWorkPays, and interleaved data below), two
+// rooms of splitWorkRoom doubles: room 0 for the passes, room 1 for a signal of a split batch
+// from memory, staged there (forwardSplitStreamed). Allocated at the thread's first transform
+// that takes a room and kept for its later ones; a thread of the batches gets its own from the
+// thread that starts it (newThreadWork). Not on the stack, whose room a thread may not have (a
+// thread of 256 KiB or less, as Python and OpenMP programs make). Where the system has no
+// memory for it, the transforms run without it, on the caller's arrays, with the same bits.
+//
+// The storage is held by a plain pointer: a level may use no inline code of the standard
+// library (level.h).
+class ThreadWorkRooms {
+ public:
+  ThreadWorkRooms() = default;
+  ThreadWorkRooms(const ThreadWorkRooms&) = delete;
+  ThreadWorkRooms& operator=(const ThreadWorkRooms&) = delete;
+  ~ThreadWorkRooms() { ::operator delete[](rooms_, alignment); }
+
+  // The storage of both rooms, or null.
+  static double* allocated() noexcept {
+    return static_cast<double*>(
+        ::operator new[](2 * splitWorkRoom * sizeof(double), alignment, std::nothrow));
+  }
+
+  // Takes storage from allocated() as the thread's, if it has none yet.
+  void adopt(double* rooms) noexcept {
+    if (rooms_ == nullptr) {
+      rooms_ = rooms;
+    } else {
+      ::operator delete[](rooms, alignment);
+    }
+  }
+
+  // Room r (0 or 1), 64-byte aligned, or null.
+  double* room(int r) noexcept {
+    if (rooms_ == nullptr) rooms_ = allocated();
+    return rooms_ == nullptr ? nullptr : rooms_ + r * splitWorkRoom;
+  }
+
+ private:
+  static constexpr std::align_val_t alignment{64};
+  double* rooms_ = nullptr;
+};
+
+thread_local ThreadWorkRooms threadWorkRooms;
 
 void forwardSplit(const TransformTables& tables, const double* inRe, const double* inIm,
                   double* outRe, double* outIm) {
   const SplitData<const double> in{inRe, inIm};
   const SplitData<double> out{outRe, outIm};
   const bool inPlace = outRe == inRe;
-  if (splitWorkPays(tables, out, inPlace)) {
-    forwardSplitOnWork(tables, in, out);
+  double* const room = splitWorkPays(tables, out, inPlace) ? threadWorkRooms.room(0) : nullptr;
+  if (room != nullptr) {
+    runPassesOnSplitWork(tables, in, splitWork(room, {inRe, inIm, outRe, outIm}), out);
   } else if (inPlace) {
     runPassesInPlace(tables, out);
   } else {
@@ -53,25 +90,18 @@ void forwardSplit(const TransformTables& tables, const double* inRe, const doubl
 }
 
 // Interleaved transforms of two passes or more keep their values split between the first pass
-// and the last, on the caller's stack: the passes between them then load and store whole
+// and the last, in the thread's work storage: the passes between them then load and store whole
 // vectors, where on interleaved data every load and store of every pass (de)interleaves. The
 // first pass reads the interleaved input and the last writes the interleaved output anyway.
-// The 260 KiB are well within the 2 to 8 MiB of a usual thread's stack; longer transforms, and
-// those of one pass, run on the interleaved data itself and do not take that room.
+// Longer transforms, and those of one pass, run on the interleaved data itself.
 //
 // exchanged: the inverse, the forward transform with the parts exchanged on input and output.
 template <bool exchanged>
-[[gnu::noinline]] void transformInterleavedOnWork(const TransformTables& tables, const double* in,
-                                                  double* out) {
-  alignas(64) double work[splitWorkRoom];
-  runPassesOnSplitWork(tables, InterleavedData<const double, exchanged>{in},
-                       splitWork(work, {in, out}), InterleavedData<double, exchanged>{out});
-}
-
-template <bool exchanged>
 void transformInterleaved(const TransformTables& tables, const double* in, double* out) {
-  if (splitWorkFits(tables)) {
-    transformInterleavedOnWork<exchanged>(tables, in, out);
+  double* const room = splitWorkFits(tables) ? threadWorkRooms.room(0) : nullptr;
+  if (room != nullptr) {
+    runPassesOnSplitWork(tables, InterleavedData<const double, exchanged>{in},
+                         splitWork(room, {in, out}), InterleavedData<double, exchanged>{out});
     return;
   }
   if (out == in) {
@@ -195,9 +225,9 @@ void scaleParts(double* x, std::ptrdiff_t count, double scale) {
 #if defined(__SSE2__)
 // Split batches from memory: there every output line stored the usual way is first read from
 // memory, a third of the traffic. So each transform of up to maxSplitWorkLength points writes
-// its output to storage on the thread's stack, placed as work storage is, and streamOut copies
-// it to the caller's arrays with non-temporal stores, which write whole lines without reading
-// them; the caller then finds the output in memory, not in the caches. Interleaved batches ran
+// its output to room 1 of the thread's work storage, placed as work storage is, and streamOut
+// copies it to the caller's arrays with non-temporal stores, which write whole lines without
+// reading them; the caller then finds the output in memory, not in the caches. Interleaved batches ran
 // no faster so, and store as usual (docs/performance-notes.md, "Streamed stores").
 bool streamsOutput(const TransformTables& tables, const FftBatch& batch) {
   return tables.plan.spanAfter[0] <= maxSplitWorkLength && runsFromMemory(tables, batch);
@@ -216,10 +246,14 @@ void streamOut(const double* from, double* to, int count) {
   _mm_sfence();
 }
 
-// One signal of a streamed batch, in a frame of its own.
-[[gnu::noinline]] void forwardSplitStreamed(const TransformTables& tables, const double* inRe,
-                                            const double* inIm, double* outRe, double* outIm) {
-  alignas(64) double room[splitWorkRoom];
+// One signal of a streamed batch, staged in the thread's room 1; without it, written directly.
+void forwardSplitStreamed(const TransformTables& tables, const double* inRe, const double* inIm,
+                          double* outRe, double* outIm) {
+  double* const room = threadWorkRooms.room(1);
+  if (room == nullptr) {
+    forwardSplit(tables, inRe, inIm, outRe, outIm);
+    return;
+  }
   const SplitData<double> staged = splitWork(room, {inRe, inIm, outRe, outIm});
   forwardSplit(tables, inRe, inIm, staged.re, staged.im);
   const int n = tables.plan.spanAfter[0];
@@ -465,6 +499,14 @@ class PlanTables final : public FftPlan::Tables {
 
 FftPlan::Tables* newPlanTables(std::int16_t n, Accuracy accuracy) {
   return new PlanTables(n, accuracy);
+}
+
+void* newThreadWork() noexcept {
+  return ThreadWorkRooms::allocated();
+}
+
+void adoptThreadWork(void* work) noexcept {
+  if (work != nullptr) threadWorkRooms.adopt(static_cast<double*>(work));
 }
 
 }  // namespace KAVOTREM_FAST_LEVEL

@@ -12,5 +12,11 @@ inline namespace KAVOTREM_FAST_LEVEL {
 // record; may throw std::bad_alloc.
 FftPlan::Tables* newPlanTables(std::int16_t n, Accuracy accuracy);
 
+// The work storage of the plans' transforms for a thread about to start, or null; the thread
+// takes it as its own by adoptThreadWork(work), on which its first transform that takes the
+// storage would allocate it otherwise.
+void* newThreadWork() noexcept;
+void adoptThreadWork(void* work) noexcept;
+
 }  // namespace KAVOTREM_FAST_LEVEL
 }  // namespace kavotrem::fast
