@@ -208,6 +208,30 @@ def test_python_threads_share_the_module(kavotrem):
     assert mismatches == []
 
 
+def test_a_thread_of_a_small_stack_transforms(kavotrem):
+    # Python threads may be given little stack (threading.stack_size): the transforms keep their
+    # work storage elsewhere. 128 KiB is below what numpy's own transforms run on.
+    lengths = [64, 1000, 16384, 32760]
+    signals = {n: random_array((3, n), np.complex128, seed=n) for n in lengths}
+    expected = {n: (bits(kavotrem.fft(x)), bits(kavotrem.rfft(x.real))) for n, x in signals.items()}
+    got = {}
+
+    def transform_all():
+        for n, x in signals.items():
+            got[n] = (bits(kavotrem.fft(x)), bits(kavotrem.rfft(x.real)))
+
+    previous = threading.stack_size(128 * 1024)
+    try:
+        thread = threading.Thread(target=transform_all)
+        thread.start()
+        thread.join()
+    finally:
+        threading.stack_size(previous)
+    assert sorted(got) == lengths
+    for n in lengths:
+        assert np.array_equal(got[n][0], expected[n][0]) and np.array_equal(got[n][1], expected[n][1])
+
+
 def largest_prime_factor(n):
     largest, p = 1, 2
     while p * p <= n:
