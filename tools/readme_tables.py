@@ -51,6 +51,8 @@ RUN_RATIOS = ["plan_split/fftw_split", "plan_split/fftw_interleaved",
 
 # The same of the real-input rows, in a table of their own: the real plan over the complex plan
 # of the same N, over FFTW's real plans and over its own forward, and KissFFT's over it.
+REAL_HEADLINE_RATIOS = ["real_forward/plan_interleaved", "real_forward/fftw_r2c",
+                        "real_inverse/fftw_c2r"]
 REAL_RUN_RATIOS = ["real_forward/plan_interleaved", "real_forward/fftw_r2c",
                    "real_forward_split/fftw_r2c_split", "real_inverse/fftw_c2r",
                    "real_inverse/real_forward", "kissfft_r2c/real_forward"]
@@ -191,6 +193,15 @@ def benchmark_run(figures):
     return lines
 
 
+def real_headline(figures):
+    """The README's real-input table: the real plan's time over the complex plan's and over
+    FFTW's r2c and c2r at every length of the run, and the machine."""
+    data, caption = load_bench(figures)
+    lines = ratio_lines(data, REAL_HEADLINE_RATIOS, "Real input, ratios of the rows' mean times "
+                        "per transform (below 1: the real plan is the faster)")
+    return lines + ["", f"{caption[0]}.  ", f"{caption[1]}."]
+
+
 def spread_lines(figures):
     """Per library, how widely single repetitions of one row spread: their coefficient of
     variation, the lowest and highest over the lengths."""
@@ -269,6 +280,7 @@ GENERATORS = {
     "python-benchmark": python_benchmark,
     "sweep-summary": sweep_summary,
     "accuracy": accuracy_summary,
+    "real-headline": real_headline,
 }
 
 

@@ -78,11 +78,11 @@ class CommittedPages(unittest.TestCase):
         done = run("--check")
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
 
-    def test_the_readme_has_the_headline_and_the_benchmarks_page_the_whole_run(self):
+    def test_the_readme_has_the_headlines_and_the_benchmarks_page_the_whole_run(self):
         readme = (SOURCE_DIR / "README.md").read_text()
         benchmarks = (SOURCE_DIR / "docs" / "benchmarks.md").read_text()
         self.assertEqual([m["name"] for m in readme_tables.REGION.finditer(readme)],
-                         ["accuracy", "headline", "headline-numpy"])
+                         ["accuracy", "headline", "real-headline", "headline-numpy"])
         self.assertEqual({m["name"] for m in readme_tables.REGION.finditer(benchmarks)},
                          {"benchmark-run", "python-benchmark", "sweep-summary"})
 
