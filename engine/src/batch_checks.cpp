@@ -15,6 +15,17 @@ std::size_t magnitude(std::ptrdiff_t value) noexcept {
   return value < 0 ? 0 - bits : bits;
 }
 
+void checkCountAndDistance(const FftBatch& batch) {
+  if (batch.count > largestPtrdiff) {
+    refuseBatch(field("count", batch.count) + " is above the largest std::ptrdiff_t, " +
+                std::to_string(largestPtrdiff));
+  }
+  if (batch.distance > largestPtrdiff) {
+    refuseBatch(field("distance", batch.distance) + " is above the largest std::ptrdiff_t, " +
+                std::to_string(largestPtrdiff));
+  }
+}
+
 void checkSpan(const Side& side, std::size_t count, std::size_t length, std::size_t elementBytes,
                std::initializer_list<const void*> arrays) {
   // The elements below element 0 of signal 0, and above it.

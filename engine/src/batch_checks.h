@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "kavotrem/fft_plan.h"
+
 namespace kavotrem {
 
 inline constexpr auto largestPtrdiff =
@@ -23,6 +25,9 @@ std::string field(const char* name, Value value) {
 
 // |value|, for any std::ptrdiff_t.
 [[nodiscard]] std::size_t magnitude(std::ptrdiff_t value) noexcept;
+
+// Throws for a count or a distance above the largest std::ptrdiff_t.
+void checkCountAndDistance(const FftBatch& batch);
 
 // One side of a batch, input or output: every 0 that stands for another value replaced by it.
 struct Side {

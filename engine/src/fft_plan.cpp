@@ -168,14 +168,7 @@ FftBatch checkedBatch(const FftBatch& batch, std::int64_t n, std::size_t element
                       std::initializer_list<const void*> inputs,
                       std::initializer_list<const void*> outputs) {
   const auto length = static_cast<std::size_t>(n);
-  if (batch.count > largestPtrdiff) {
-    refuseBatch(field("count", batch.count) + " is above the largest std::ptrdiff_t, " +
-                std::to_string(largestPtrdiff));
-  }
-  if (batch.distance > largestPtrdiff) {
-    refuseBatch(field("distance", batch.distance) + " is above the largest std::ptrdiff_t, " +
-                std::to_string(largestPtrdiff));
-  }
+  checkCountAndDistance(batch);
   if (batch.stride == 0) refuseBatch("stride 0 puts every element of a signal at one place");
   FftBatch checked = batch;
   std::size_t distance = 0;

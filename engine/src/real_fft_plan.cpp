@@ -199,14 +199,7 @@ RealBatch checkedBatch(const FftBatch& batch, std::size_t inputLength, std::size
                        std::size_t outputLength, std::size_t outputBytes,
                        std::initializer_list<const void*> inputs,
                        std::initializer_list<const void*> outputs) {
-  if (batch.count > largestPtrdiff) {
-    refuseBatch(field("count", batch.count) + " is above the largest std::ptrdiff_t, " +
-                std::to_string(largestPtrdiff));
-  }
-  if (batch.distance > largestPtrdiff) {
-    refuseBatch(field("distance", batch.distance) + " is above the largest std::ptrdiff_t, " +
-                std::to_string(largestPtrdiff));
-  }
+  checkCountAndDistance(batch);
   if (batch.stride != 1 || (batch.inputStride != 0 && batch.inputStride != 1)) {
     refuseBatch(field("stride", batch.stride) + " and " + field("inputStride", batch.inputStride) +
                 ": a real plan's batches take signals of stride 1");
