@@ -17,16 +17,18 @@
 // points is made from it in one pass, with twiddles exp(-2*pi*i*k/n) correctly rounded at both
 // accuracies; the inverse runs the same steps backwards. Odd n: the complex plan of n points on
 // the reals with zero imaginary parts, of which bins 0..n/2 are kept (the inverse: on the whole
-// Hermitian spectrum, of which the real parts are kept). So at odd n the bins are exactly the complex
-// plan's bins of (in, 0). At even n they differ from those in the last bits, each as close to
-// the exact transform as the other: at high accuracy by an rms relative difference below 5e-16
+// Hermitian spectrum, of which the real parts are kept). So at odd n the bins are exactly the
+// complex plan's bins of (in, 0). At even n they differ from those in the last bits, each as close
+// to the exact transform as the other: at high accuracy by an rms relative difference below 5e-16
 // at every supported length; at classic by up to the classic plan's own error (kavotrem/
 // fft_plan.h, Accuracy). docs/figures/accuracy.md has the measured errors.
 //
 // Lengths, errors, accuracies, threads, reproducibility: as FftPlan's (kavotrem/fft_plan.h).
 // Executing never allocates, but the split forward of an even length and every call of an odd
 // length work in storage of the calling thread's, which it allocates at its first such call of
-// a length longer than before and keeps (at most 32 bytes per point). No alignment is needed.
+// a length longer than before and keeps (at most 32 bytes per point); where the system has no
+// memory for it, that call ends the process (std::terminate), as a failed allocation in a
+// noexcept function does. No alignment is needed.
 //
 // In place. out may be in: forward then reads n doubles from the start of an array of
 // n/2 + 1 complex values (n + 2 doubles, FFTW's padded in-place layout) and writes the bins over

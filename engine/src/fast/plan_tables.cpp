@@ -227,8 +227,8 @@ void scaleParts(double* x, std::ptrdiff_t count, double scale) {
 // memory, a third of the traffic. So each transform of up to maxSplitWorkLength points writes
 // its output to room 1 of the thread's work storage, placed as work storage is, and streamOut
 // copies it to the caller's arrays with non-temporal stores, which write whole lines without
-// reading them; the caller then finds the output in memory, not in the caches. Interleaved batches ran
-// no faster so, and store as usual (docs/performance-notes.md, "Streamed stores").
+// reading them; the caller then finds the output in memory, not in the caches. Interleaved batches
+// ran no faster so, and store as usual (docs/performance-notes.md, "Streamed stores").
 bool streamsOutput(const TransformTables& tables, const FftBatch& batch) {
   return tables.plan.spanAfter[0] <= maxSplitWorkLength && runsFromMemory(tables, batch);
 }
