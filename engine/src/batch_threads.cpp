@@ -171,6 +171,17 @@ constexpr int slotCount = 4;
 // KiB of it (kavotrem/fft_plan.h), but a sanitized build's frames are much larger.
 constexpr std::size_t minimumStackBytes = std::size_t{2} << 20;
 
+class BatchThreads;
+
+// What a new thread starts with: its pool, and the storage its transforms work in, allocated by
+// the thread that starts it, so that the batches allocate nothing on the threads that take
+// their signals, whenever these begin. Kept in the pool, one per thread, so that a thread that
+// begins during a batch frees nothing either.
+struct ThreadStart {
+  BatchThreads* pool;
+  void* work;
+};
+
 class BatchThreads {
  public:
   // Runs the batch on the caller and up to threads - 1 pool threads (threads >= 2).
@@ -187,23 +198,15 @@ class BatchThreads {
   void startThreads(int wanted) noexcept;
 
   Slot slots_[slotCount];
-  std::atomic<int> threads_{0};        // started or starting
-  std::atomic<int> places_{0};         // places taken by started threads (homeShareCount)
-  std::atomic<int> sleeping_{0};       // waiting on postings_
-  std::atomic<unsigned> postings_{0};  // batches posted so far, which idle threads watch
-};
-
-// What a new thread starts with: its pool, and the storage its transforms work in, allocated by
-// the thread that starts it, so that the batches allocate nothing on the threads that take
-// their signals, whenever these begin.
-struct ThreadStart {
-  BatchThreads* pool;
-  void* work;
+  ThreadStart starts_[maxBatchThreads];  // thread t's, written before it starts
+  std::atomic<int> threads_{0};          // started or starting
+  std::atomic<int> places_{0};           // places taken by started threads (homeShareCount)
+  std::atomic<int> sleeping_{0};         // waiting on postings_
+  std::atomic<unsigned> postings_{0};    // batches posted so far, which idle threads watch
 };
 
 void* serveBatches(void* start) {
-  const ThreadStart begun = *static_cast<ThreadStart*>(start);
-  delete static_cast<ThreadStart*>(start);
+  const ThreadStart begun = *static_cast<const ThreadStart*>(start);
   fast::selectedLevel().adoptThreadWork(begun.work);
   begun.pool->serve();
   return nullptr;
@@ -225,12 +228,10 @@ void BatchThreads::startThreads(int wanted) noexcept {
       }
       pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
       pthread_t thread;
-      auto* start = new (std::nothrow) ThreadStart{this, fast::selectedLevel().newThreadWork()};
-      started = start != nullptr && pthread_create(&thread, &attributes, serveBatches, start) == 0;
-      if (start != nullptr && !started) {
-        fast::selectedLevel().adoptThreadWork(start->work);  // this thread's, or freed
-        delete start;
-      }
+      ThreadStart& start = starts_[threads];
+      start = {this, fast::selectedLevel().newThreadWork()};
+      started = pthread_create(&thread, &attributes, serveBatches, &start) == 0;
+      if (!started) fast::selectedLevel().adoptThreadWork(start.work);  // this thread's, or freed
       pthread_attr_destroy(&attributes);
     }
     if (!started) {
